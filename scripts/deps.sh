@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Installs every Debian package the build, the program and the tests need. Safe to run again.
+set -euo pipefail
+
+packages=(
+  # build
+  cmake g++ make pkg-config ccache
+  # Qt 5.15 with Qt WebEngine, and the pieces the program uses
+  qtbase5-dev qtwebengine5-dev libqt5webchannel5-dev libqt5x11extras5-dev libqt5websockets5-dev
+  # XML and XPath
+  libpugixml-dev
+  # device notifications and HID enumeration
+  libudev-dev
+  # package payloads (liblzma); the LZMA SDK sources for the compatibility test
+  liblzma-dev lzma-dev
+  # global shortcuts, key observation and synthesis
+  libxcb1-dev libxcb-keysyms1-dev libxi-dev libxtst-dev libx11-dev
+  # running under a virtual display, a tray host, input synthesis, screenshots
+  xvfb xauth x11-utils trayer xdotool x11-apps imagemagick xdg-utils
+  # fuzzing and benchmarks
+  clang libclang-rt-14-dev libbenchmark-dev curl
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+SUDO=""
+[ "$(id -u)" -ne 0 ] && SUDO="sudo"
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -q
+$SUDO apt-get install -y -q "${missing[@]}"

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QDataStream>
+
+// The container of update and sync packages:
+//   0   128  reserved, not read
+//   128  20  SHA-1 of every byte from offset 148 to the end
+//   148   5  LZMA properties
+//   153   4  uncompressed payload size, little-endian
+//   157 ...  raw LZMA stream
+// The payload is a QDataStream (Qt 5.1 format, big-endian): [version QString,] file count
+// quint32, then per file: name QString, size quint32, data QByteArray.
+namespace PackageFormat {
+
+constexpr int ReservedSize = 128;
+constexpr int DigestOffset = 128;
+constexpr int DigestSize = 20;
+constexpr int PropertiesOffset = 148;
+constexpr int PayloadSizeOffset = 153;
+constexpr int HeaderSize = 157;
+constexpr qint64 MaxPayloadSize = 0x40000000; // 1 GiB
+constexpr int StreamVersion = QDataStream::Qt_5_1;
+
+} // namespace PackageFormat

@@ -1,0 +1,144 @@
+#include "net/PackageReader.h"
+
+#include "net/LzmaCodec.h"
+#include "net/PackageFormat.h"
+
+#include <QBuffer>
+#include <QCryptographicHash>
+#include <QDataStream>
+#include <QFile>
+#include <QRegularExpression>
+#include <QtEndian>
+
+namespace {
+
+// Names are paths below the folder a package is unpacked into: relative, "/"-separated, and never
+// climbing out of that folder.
+bool isSafeEntryName(const QString &name)
+{
+    if (name.isEmpty() || name.startsWith(QLatin1Char('/')) || name.startsWith(QLatin1Char('\\'))
+        || (name.size() >= 2 && name.at(1) == QLatin1Char(':')) || name.contains(QChar(0)))
+        return false;
+    const QStringList parts = name.split(QRegularExpression(QStringLiteral("[/\\\\]")));
+    for (const QString &part : parts) {
+        if (part == QLatin1String(".."))
+            return false;
+    }
+    return true;
+}
+
+// A QByteArray as QDataStream writes it, without copying its bytes: the length (0xFFFFFFFF for a
+// null array), then the bytes, which are skipped.
+bool skipByteArray(QDataStream &in, qint64 *offset, quint32 *length)
+{
+    quint32 declared = 0;
+    in >> declared;
+    if (in.status() != QDataStream::Ok)
+        return false;
+    *length = declared == 0xFFFFFFFFu ? 0 : declared;
+    *offset = in.device()->pos();
+    if (*length > 0 && in.skipRawData(static_cast<int>(*length)) != static_cast<int>(*length)) {
+        in.setStatus(QDataStream::ReadPastEnd);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool PackageReader::fail(const QString &line)
+{
+    m_error = line;
+    return false;
+}
+
+bool PackageReader::load(const QString &path)
+{
+    m_error.clear();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return fail(QStringLiteral("Update Erro: cant read updates file!"));
+    m_package = file.readAll();
+    if (m_package.size() - PackageFormat::HeaderSize <= 0)
+        return fail(QStringLiteral("Update Error: bad compressed size: %1").arg(m_package.size()));
+    return true;
+}
+
+bool PackageReader::verify(bool hasVersion)
+{
+    return checkDigest() && decodePayload() && readEntries(hasVersion);
+}
+
+QByteArray PackageReader::data(const Entry &entry) const
+{
+    return QByteArray::fromRawData(m_payload.constData() + entry.offset, entry.size);
+}
+
+bool PackageReader::checkDigest()
+{
+    const QByteArray digest = QCryptographicHash::hash(
+        QByteArray::fromRawData(m_package.constData() + PackageFormat::PropertiesOffset,
+                                m_package.size() - PackageFormat::PropertiesOffset),
+        QCryptographicHash::Sha1);
+    if (digest != m_package.mid(PackageFormat::DigestOffset, PackageFormat::DigestSize))
+        return fail(QStringLiteral("Update Error: bad SHA1 hash of update file!"));
+    return true;
+}
+
+bool PackageReader::decodePayload()
+{
+    const quint32 declared =
+        qFromLittleEndian<quint32>(m_package.constData() + PackageFormat::PayloadSizeOffset);
+    // Checked before anything is allocated for it.
+    if (declared > PackageFormat::MaxPayloadSize)
+        return fail(QStringLiteral("Update Error: bad uncompressed size: %1").arg(declared));
+    const LzmaCodec::Result result = LzmaCodec::decode(
+        m_package.constData() + PackageFormat::PropertiesOffset, m_package.constData() + PackageFormat::HeaderSize,
+        m_package.size() - PackageFormat::HeaderSize, declared, &m_payload);
+    m_package = QByteArray();
+    if (result != LzmaCodec::Ok)
+        return fail(QStringLiteral("Update Error: could not uncompress lzma, code: %1").arg(result));
+    return true;
+}
+
+bool PackageReader::readEntries(bool hasVersion)
+{
+    QBuffer buffer(&m_payload);
+    buffer.open(QIODevice::ReadOnly);
+    QDataStream in(&buffer);
+    in.setVersion(PackageFormat::StreamVersion);
+    in.setByteOrder(QDataStream::BigEndian);
+
+    if (hasVersion)
+        in >> m_version;
+    if (in.status() != QDataStream::Ok)
+        return fail(QStringLiteral("Update Error: cant read version from downloaded stream, status: %1")
+                        .arg(in.status()));
+    quint32 count = 0;
+    in >> count;
+    if (in.status() != QDataStream::Ok)
+        return fail(QStringLiteral("Update Error: cant read files count from downloaded stream, status: %1")
+                        .arg(in.status()));
+    if (count == 0)
+        return fail(QStringLiteral("Update Error: update is empty!"));
+
+    m_entries.clear();
+    for (quint32 i = 0; i < count; ++i) {
+        Entry entry;
+        quint32 size = 0;
+        qint64 offset = 0;
+        quint32 length = 0;
+        in >> entry.name >> size;
+        if (in.status() != QDataStream::Ok || !skipByteArray(in, &offset, &length))
+            return fail(QStringLiteral("Update Error: cant read file from downloaded stream, status: %1")
+                            .arg(in.status()));
+        if (size != length)
+            return fail(QStringLiteral("Update Error: bad file size %1 not matching data size %2").arg(size).arg(length));
+        if (!isSafeEntryName(entry.name))
+            return fail(QStringLiteral("Update Error: bad file name '%1'").arg(entry.name));
+        entry.offset = static_cast<int>(offset);
+        entry.size = static_cast<int>(length);
+        m_entries.append(entry);
+    }
+    return true;
+}

@@ -1,0 +1,91 @@
+#include "net/PackageUnpacker.h"
+
+#include "common/AppDirectory.h"
+#include "common/AtomicFile.h"
+#include "common/Log.h"
+#include "net/PackageReader.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+const char *const kSource = "updatesystem";
+
+bool logFailure(const QString &line)
+{
+    VLOG(kSource, line);
+    return false;
+}
+
+bool writeEntry(const QString &folder, const QString &name, const QByteArray &data)
+{
+    const QString target = folder + QLatin1Char('/') + name;
+    const int lastSlash = name.lastIndexOf(QLatin1Char('/'));
+    if (lastSlash > 0)
+        QDir(folder).mkpath(name.left(lastSlash));
+    QFile out(target);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return logFailure(QStringLiteral("Update Error: cant open file '%1' for writing").arg(target));
+    if (out.write(data) < data.size())
+        return logFailure(QStringLiteral("Update Error: cant write file '%1'").arg(target));
+    return true;
+}
+
+} // namespace
+
+namespace PackageUnpacker {
+
+bool unpackUpdate(const QString &packagePath, const QString &kind, QString *version)
+{
+    PackageReader reader;
+    if (!reader.load(packagePath))
+        return logFailure(reader.errorLine());
+
+    const QString kindFolder = AppDirectory::withSlash() + QStringLiteral("tupdates/") + kind;
+    const QString temp = kindFolder + QStringLiteral("/temp");
+    const QString ready = kindFolder + QStringLiteral("/ready");
+    QDir(temp).removeRecursively();
+    QDir(ready).removeRecursively();
+    if (QFileInfo::exists(temp) || QFileInfo::exists(ready))
+        return logFailure(QStringLiteral("Update Error: cant clear tupdates/temp or tupdates/ready dir!"));
+
+    if (!reader.verify(true))
+        return logFailure(reader.errorLine());
+
+    // The temp folder is the staging area: the ready folder only ever appears complete.
+    QDir().mkpath(temp);
+    for (const PackageReader::Entry &entry : reader.entries()) {
+        if (!writeEntry(temp, entry.name, reader.data(entry)))
+            return false;
+    }
+    if (!QDir().rename(temp, ready))
+        return logFailure(QStringLiteral("Update Error: cant rename temp dir '%1' to ready dir '%2'")
+                              .arg(QFileInfo(temp).absoluteFilePath(), QFileInfo(ready).absoluteFilePath()));
+    QDir(temp).removeRecursively();
+    if (!QFile::remove(packagePath))
+        VLOG(kSource, QStringLiteral("Update Error: cant remove package file '%1'").arg(packagePath));
+    *version = reader.version();
+    return true;
+}
+
+bool unpackSync(const QString &packagePath)
+{
+    PackageReader reader;
+    if (!reader.load(packagePath))
+        return logFailure(reader.errorLine());
+    if (!reader.verify(false))
+        return logFailure(reader.errorLine());
+
+    for (const PackageReader::Entry &entry : reader.entries()) {
+        const QString target = AppDirectory::withSlash() + entry.name;
+        QString error;
+        if (!writeFileAtomically(target, reader.data(entry), &error))
+            return logFailure(QStringLiteral("Can't open '%1' for read..\n").arg(target));
+    }
+    QFile::remove(packagePath);
+    return true;
+}
+
+} // namespace PackageUnpacker

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+// Unpacks a downloaded package. Every failure is logged and returns false; nothing of the package
+// is written unless the whole package checks out.
+namespace PackageUnpacker {
+
+// Update package of one kind ("client", "html", "firmware"): the files land in
+// tupdates/<kind>/temp, which then becomes tupdates/<kind>/ready; the package file is removed.
+bool unpackUpdate(const QString &packagePath, const QString &kind, QString *version);
+
+// Sync package: each file is written to the application directory under its name; the package
+// file is removed.
+bool unpackSync(const QString &packagePath);
+
+} // namespace PackageUnpacker

@@ -1,0 +1,43 @@
+#include "net/PsUpdateDownloader.h"
+
+#include "common/AppDirectory.h"
+#include "net/PackageUnpacker.h"
+
+#include <QDebug>
+#include <QDir>
+
+namespace {
+
+QString updatesFolder()
+{
+    return AppDirectory::withSlash() + QStringLiteral("tupdates/");
+}
+
+} // namespace
+
+PsUpdateDownloader::PsUpdateDownloader(QThread *thread, QString url, QString kind)
+    : RangedDownloader(thread, url, kind, nullptr)
+{
+    qDebug() << "wangzhi" << url;
+    const QString folder = updatesFolder() + kind + QLatin1Char('/');
+    const QString path = folder + fileNameFor(url, QStringLiteral("tupdate"));
+    clearFolder(updatesFolder(), path);
+    clearFolder(folder, path);
+    prepareOutput(path);
+}
+
+void PsUpdateDownloader::failFatally()
+{
+    output.close();
+    QDir(updatesFolder()).removeRecursively();
+    emit downLoadFailed();
+}
+
+void PsUpdateDownloader::afterFinished()
+{
+    QString version;
+    if (PackageUnpacker::unpackUpdate(output.fileName(), place, &version))
+        emit unpressFinished(version);
+    else
+        failFatally();
+}

@@ -1,0 +1,37 @@
+#include "net/PsynfileDownLoader.h"
+
+#include "common/AppDirectory.h"
+#include "net/PackageUnpacker.h"
+
+#include <QDir>
+
+PsynfileDownLoader::PsynfileDownLoader(QThread *thread, QString url, QString subFolder)
+    : RangedDownloader(thread, url, subFolder, nullptr)
+{
+    const QString folder = subFolder.isEmpty() ? AppDirectory::withSlash() + QStringLiteral("tupload/download/")
+                                               : AppDirectory::withSlash() + subFolder + QStringLiteral("/url/");
+    const QString path = folder + fileNameFor(url, QStringLiteral("tupload"));
+    clearFolder(baseFolder(), path);
+    clearFolder(folder, path);
+    prepareOutput(path);
+}
+
+QString PsynfileDownLoader::baseFolder() const
+{
+    return place.isEmpty() ? AppDirectory::withSlash() + QStringLiteral("tupload/") : AppDirectory::withSlash() + place;
+}
+
+void PsynfileDownLoader::failFatally()
+{
+    output.close();
+    QDir(baseFolder()).removeRecursively();
+    emit downLoadFailed();
+}
+
+void PsynfileDownLoader::afterFinished()
+{
+    if (PackageUnpacker::unpackSync(output.fileName()))
+        emit unpressFinished();
+    else
+        failFatally();
+}

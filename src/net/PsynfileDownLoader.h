@@ -1,0 +1,23 @@
+#pragma once
+
+#include "net/RangedDownloader.h"
+
+// Downloads a sync package and unpacks its files over the application directory. With an empty
+// sub-folder the package lands in tupload/download/, otherwise in <sub-folder>/url/.
+class PsynfileDownLoader : public RangedDownloader
+{
+    Q_OBJECT
+public:
+    PsynfileDownLoader(QThread *thread, QString url, QString subFolder);
+
+signals:
+    void unpressFinished();
+
+protected:
+    // Removes the working folder (tupload or the sub-folder) and reports downLoadFailed().
+    void failFatally() override;
+    void afterFinished() override;
+
+private:
+    QString baseFolder() const;
+};

@@ -1,0 +1,213 @@
+#include "net/RangedDownloader.h"
+
+#include "common/Log.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QMutexLocker>
+#include <QNetworkRequest>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QThread>
+
+namespace {
+
+const char *const kSource = "updatesystem";
+constexpr qint64 kResumeLimit = 2147483647;
+constexpr int kStatusOk = 200;
+constexpr int kStatusPartial = 206;
+constexpr int kStatusRangeNotSatisfiable = 416;
+
+int httpStatus(QNetworkReply *reply)
+{
+    return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+}
+
+} // namespace
+
+RangedDownloader::RangedDownloader(QThread *thread, const QString &url, const QString &place, QObject *parent)
+    : QObject(parent)
+    , url(url)
+    , place(place)
+{
+    manager.setParent(this);
+    moveToThread(thread);
+    connect(thread, &QThread::started, this, &RangedDownloader::start);
+}
+
+RangedDownloader::~RangedDownloader()
+{
+    delete reply;
+    // The manager is a member; it must not be deleted a second time as a child.
+    manager.setParent(nullptr);
+}
+
+QString RangedDownloader::fileNameFor(const QString &url, const QString &fallbackPrefix)
+{
+    static const QRegularExpression lastSegment(QStringLiteral("/([^/\\?]+)(\\?|$)"));
+    const QRegularExpressionMatch match = lastSegment.match(url);
+    if (match.hasMatch())
+        return match.captured(1);
+    return QStringLiteral("%1-%2").arg(fallbackPrefix).arg(QRandomGenerator::global()->bounded(RAND_MAX));
+}
+
+void RangedDownloader::clearFolder(const QString &folder, const QString &keep)
+{
+    QDir dir(folder);
+    dir.mkpath(QStringLiteral("."));
+    const QFileInfoList files = dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QFileInfo &file : files) {
+        if (file.absoluteFilePath() != QFileInfo(keep).absoluteFilePath())
+            QFile::remove(file.absoluteFilePath());
+    }
+}
+
+void RangedDownloader::prepareOutput(const QString &path)
+{
+    output.setFileName(path);
+    const QFileInfo info(path);
+    qint64 resumeAt = 0;
+    if (info.isFile() && info.size() < kResumeLimit) {
+        resumeAt = info.size() - info.size() % PartSize;
+        // Only whole parts are trusted: the tail of an interrupted part is cut away.
+        if (resumeAt > 0 && resumeAt != info.size() && !output.resize(resumeAt))
+            resumeAt = 0;
+    }
+    already = resumeAt;
+    if (already == 0 && info.exists())
+        QFile::remove(path);
+}
+
+void RangedDownloader::start()
+{
+    sendRequest();
+}
+
+void RangedDownloader::sendRequest()
+{
+    QNetworkRequest request(QUrl(url, QUrl::TolerantMode));
+    request.setRawHeader("Range", QByteArray("bytes=") + QByteArray::number(already) + "-");
+    request.setAttribute(QNetworkRequest::HttpPipeliningAllowedAttribute, true);
+    request.setTransferTimeout(stallTimeoutMs);
+    if (reply)
+        reply->deleteLater();
+    reply = manager.get(request);
+    connect(reply, &QNetworkReply::downloadProgress, this, &RangedDownloader::partFinished);
+    connect(reply, &QNetworkReply::errorOccurred, this, &RangedDownloader::partFailed);
+    connect(reply, &QNetworkReply::metaDataChanged, this, &RangedDownloader::partMetaGot);
+    connect(reply, &QNetworkReply::finished, this, &RangedDownloader::replyFinished);
+}
+
+void RangedDownloader::partMetaGot()
+{
+    if (!reply)
+        return;
+    static const QRegularExpression totalSize(QStringLiteral("/(\\d+)([^\\d]|$)"));
+    const QList<QNetworkReply::RawHeaderPair> headers = reply->rawHeaderPairs();
+    for (const QNetworkReply::RawHeaderPair &header : headers) {
+        if (QString::fromUtf8(header.first).toLower() != QLatin1String("content-range"))
+            continue;
+        const QRegularExpressionMatch match = totalSize.match(QString::fromUtf8(header.second));
+        if (match.hasMatch()) {
+            QMutexLocker locker(&lock);
+            full = match.captured(1).toLongLong();
+        }
+    }
+}
+
+bool RangedDownloader::acceptStatus()
+{
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    const int code = status.toInt();
+    if (!status.isValid() || code == kStatusOk || code == kStatusPartial || code == kStatusRangeNotSatisfiable)
+        return true;
+    VLOG(kSource, QStringLiteral("Update Error:Bad HTTP status received in partFinished():%1").arg(code));
+    reply->deleteLater();
+    reply = nullptr;
+    output.close();
+    failFatally();
+    return false;
+}
+
+bool RangedDownloader::appendArrived()
+{
+    if (!output.isOpen()) {
+        // A server that ignores the range sends the whole file again: start the file over.
+        if (already > 0 && httpStatus(reply) == kStatusOk) {
+            output.remove();
+            QMutexLocker locker(&lock);
+            already = 0;
+        }
+        if (!output.open(QIODevice::WriteOnly | QIODevice::Append)) {
+            VLOG(kSource, QStringLiteral("Update Error: Could not open output file '%1' for appending")
+                              .arg(output.fileName()));
+            reply->deleteLater();
+            reply = nullptr;
+            failFatally();
+            return false;
+        }
+    }
+    const QByteArray bytes = reply->readAll();
+    if (!bytes.isEmpty()) {
+        output.write(bytes);
+        QMutexLocker locker(&lock);
+        already += bytes.size();
+    }
+    return true;
+}
+
+void RangedDownloader::partFinished(qint64 got, qint64 total)
+{
+    if (!reply || !acceptStatus())
+        return;
+    // The body of a 416 answer is the server's complaint, not file content: the error that
+    // follows completes the download.
+    if (httpStatus(reply) == kStatusRangeNotSatisfiable)
+        return;
+    {
+        QMutexLocker locker(&lock);
+        if (already == 0 && full == 0)
+            full = total;
+    }
+    VLOG(kSource, QStringLiteral("Update Info:part %1 of %2").arg(got).arg(total));
+    emit finishPart(got, total);
+    if (!appendArrived())
+        return;
+    // Without a length (total -1) the end of the reply, not a progress report, ends the download.
+    if (total >= 0 && got >= total)
+        finish();
+}
+
+void RangedDownloader::partFailed(QNetworkReply::NetworkError e)
+{
+    if (!reply)
+        return;
+    const int status = httpStatus(reply);
+    reply->deleteLater();
+    reply = nullptr;
+    if (status == kStatusRangeNotSatisfiable) {
+        output.close();
+        emit downLoadFinished();
+        afterFinished();
+        return;
+    }
+    output.close();
+    VLOG(kSource, QStringLiteral("Update Error: failed to download part starting from %1, error %2").arg(already).arg(e));
+    emit downLoadFailed();
+}
+
+void RangedDownloader::replyFinished()
+{
+    if (!reply || reply->error() != QNetworkReply::NoError || !acceptStatus() || !appendArrived())
+        return;
+    finish();
+}
+
+void RangedDownloader::finish()
+{
+    reply->deleteLater();
+    reply = nullptr;
+    output.close();
+    emit downLoadFinished();
+    afterFinished();
+}

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QFile>
+#include <QMutex>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QObject>
+#include <QString>
+
+class QThread;
+
+// One resumable download on a thread of its own: a single GET with an open range starting after
+// the whole parts already on disk, the body appended to the output file as it arrives. The three
+// downloaders differ in where the file goes, what a fatal failure removes and what follows
+// completion.
+class RangedDownloader : public QObject
+{
+    Q_OBJECT
+public:
+    // A resumed file is always cut back to a whole number of parts.
+    static constexpr qint64 PartSize = 102400;
+    // A download during which nothing arrives for this long fails like a broken connection.
+    static constexpr int DefaultStallTimeoutMs = 30000;
+
+    ~RangedDownloader() override;
+
+    QString outputPath() const { return output.fileName(); }
+    // Set before the thread starts.
+    void setStallTimeout(int milliseconds) { stallTimeoutMs = milliseconds; }
+
+signals:
+    void finishPart(qint64 got, qint64 total);
+    void downLoadFinished();
+    void downLoadFailed();
+
+public slots:
+    void start();
+    void partMetaGot();
+    void partFinished(qint64 got, qint64 total);
+    void partFailed(QNetworkReply::NetworkError e);
+    void sendRequest();
+
+protected:
+    RangedDownloader(QThread *thread, const QString &url, const QString &place, QObject *parent);
+
+    // The file name the URL gives, or the fallback prefix with a random number.
+    static QString fileNameFor(const QString &url, const QString &fallbackPrefix);
+    // Removes the regular files directly in folder except `keep`, and creates the folder.
+    static void clearFolder(const QString &folder, const QString &keep);
+    // Sets the output file and cuts what is on disk back to whole parts.
+    void prepareOutput(const QString &path);
+
+    // What a fatal failure (bad status, unwritable file, bad package) removes and reports.
+    virtual void failFatally() = 0;
+    // Runs after downLoadFinished(): the unpacking downloaders unpack here.
+    virtual void afterFinished() {}
+
+    QString url;
+    QString place;
+    QNetworkAccessManager manager;
+    QNetworkReply *reply = nullptr;
+    qint64 already = 0;
+    qint64 full = 0;
+    QFile output;
+    QMutex lock;
+
+private slots:
+    void replyFinished();
+
+private:
+    // Both return false after taking the fatal path.
+    bool acceptStatus();
+    bool appendArrived();
+    void finish();
+
+    int stallTimeoutMs = DefaultStallTimeoutMs;
+};

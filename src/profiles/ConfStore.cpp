@@ -1,0 +1,86 @@
+#include "profiles/ConfStore.h"
+
+#include "common/AppDirectory.h"
+#include "common/XmlText.h"
+#include "profiles/ClientIdentity.h"
+
+#include <QDebug>
+#include <QFile>
+#include <QTextCodec>
+
+namespace {
+
+// The file as text with LF line ends. A file that is not UTF-8 (pugixml honoured its declared
+// encoding or byte-order mark) takes its text from the parsed document instead, so that the
+// next edit does not turn every character outside ASCII into a replacement character.
+QString readConfText(const QString &path, const pugi::xml_document &parsed)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    const QByteArray bytes = file.readAll();
+    QTextCodec *utf8 = QTextCodec::codecForName("UTF-8");
+    QTextCodec::ConverterState state;
+    QString text = utf8->toUnicode(bytes.constData(), bytes.size(), &state);
+    if (state.invalidChars != 0 || bytes.contains('\0')
+        || QTextCodec::codecForUtfText(bytes, utf8) != utf8)
+        text = QString::fromUtf8(XmlText::serialize(parsed));
+    return text.remove(QLatin1Char('\r'));
+}
+
+} // namespace
+
+QString ConfStore::defaultPath()
+{
+    return AppDirectory::filePath(QStringLiteral("Resources/profiles/conf.xml"));
+}
+
+ConfStore::ConfStore(const QString &filePath) : m_filePath(filePath) {}
+
+void ConfStore::load(const ClientIdentity &identity)
+{
+    pugi::xml_document document;
+    if (!document.load_file(QFile::encodeName(m_filePath).constData(), pugi::parse_default, pugi::encoding_auto))
+        return;
+
+    confMap.clear();
+    for (const pugi::xml_attribute &attribute : document.child("root").child("client").attributes())
+        confMap.insert(QString::fromUtf8(attribute.name()), QString::fromUtf8(attribute.value()));
+    confMap.insert(QStringLiteral("MacAddress"), identity.macAddress());
+    confMap.insert(QStringLiteral("IpAddress"), identity.ipAddress());
+    qDebug().noquote() << "g_conf=========" << confMap;
+
+    confText = readConfText(m_filePath, document);
+    qDebug().noquote() << "conf_str=========" << confText;
+}
+
+bool ConfStore::setConfValue(const QString &key, const QString &value)
+{
+    const auto it = confMap.find(key);
+    if (it == confMap.end())
+        return false;
+    it.value() = value;
+    return true;
+}
+
+bool ConfStore::saveConfText() const
+{
+    QString error;
+    if (XmlText::writeTextFile(m_filePath, confText, &error))
+        return true;
+    qDebug().noquote() << "conf.xml not written:" << error;
+    return false;
+}
+
+bool ConfStore::editConfText(const XmlEdit &edit)
+{
+    pugi::xml_document document;
+    const QByteArray bytes = confText.toUtf8();
+    if (!document.load_string(bytes.constData(), pugi::parse_default))
+        return false;
+    edit(document);
+    setConfText(QString::fromUtf8(XmlText::serialize(document, "\t", pugi::format_indent,
+                                                     pugi::encoding_auto)));
+    saveConfText();
+    return true;
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QMap>
+#include <QString>
+
+#include <functional>
+
+#include <pugixml.hpp>
+
+class ClientIdentity;
+
+// The client's configuration file Resources/profiles/conf.xml and the two copies kept of it:
+// the settings map (attributes of <client> plus "MacAddress" and "IpAddress") and the whole
+// text, which after loading is the master copy. Every writer of conf.xml goes through
+// editConfText, so the file always holds exactly the serialisation of the last edit.
+// Main thread only.
+class ConfStore
+{
+public:
+    using ConfMap = QMap<QString, QString>;
+    using XmlEdit = std::function<void(pugi::xml_document &document)>;
+
+    // The file below the application directory.
+    static QString defaultPath();
+
+    explicit ConfStore(const QString &filePath = defaultPath());
+
+    // Reads the file once at start. A missing or malformed file leaves map and text empty.
+    void load(const ClientIdentity &identity);
+
+    ConfMap getConfMap() const { return confMap; }
+    QString getConfValue(const QString &key) const { return confMap.value(key); }
+    // Replaces the value of an existing key; an unknown key changes nothing and gives false.
+    bool setConfValue(const QString &key, const QString &value);
+
+    QString getConfText() const { return confText; }
+    void setConfText(const QString &text) { confText = text; }
+    // Writes the text over the file, whole and atomically (tab indent as given, UTF-8, CR LF).
+    // When the file cannot be written it keeps its old content; the text stays in memory.
+    bool saveConfText() const;
+
+    // Parses the text, applies the edit, serialises the document into the text and saves it.
+    // Returns false, changing nothing, when the text does not parse.
+    bool editConfText(const XmlEdit &edit);
+
+    QString filePath() const { return m_filePath; }
+
+private:
+    QString m_filePath;
+    ConfMap confMap;
+    QString confText;
+};

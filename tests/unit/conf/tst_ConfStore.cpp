@@ -1,0 +1,235 @@
+#include "ConfFixture.h"
+#include "ConfTests.h"
+
+#include <QFile>
+#include <QtTest>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+using ConfMap = ConfStore::ConfMap;
+
+ConfMap withIdentity(ConfMap map)
+{
+    map.insert(QStringLiteral("MacAddress"), ConfFixture::kMac);
+    map.insert(QStringLiteral("IpAddress"), ConfFixture::kIp);
+    return map;
+}
+
+QByteArray replaced(QByteArray bytes, const char *before, const char *after)
+{
+    return bytes.replace(before, after);
+}
+
+// Files larger than the limit cannot be written, as on a full disk.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_saved);
+        m_savedHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = m_saved;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_saved);
+        std::signal(SIGXFSZ, m_savedHandler);
+    }
+
+private:
+    rlimit m_saved {};
+    void (*m_savedHandler)(int) = nullptr;
+};
+
+// The conf.xml folder without write permission, enforced even for root: while this lives the
+// process acts as an unprivileged user (access() still answers for the real user).
+class ReadOnlyFolder
+{
+public:
+    ReadOnlyFolder(const QString &appDir, const QString &folder) : m_folder(QFile::encodeName(folder))
+    {
+        chmod(QFile::encodeName(appDir).constData(), 0755);
+        chmod(m_folder.constData(), 0555);
+        if (geteuid() == 0)
+            m_dropped = seteuid(65534) == 0;
+    }
+    ~ReadOnlyFolder()
+    {
+        if (m_dropped && seteuid(0) != 0)
+            qFatal("could not return to the original user");
+        chmod(m_folder.constData(), 0755);
+    }
+
+private:
+    QByteArray m_folder;
+    bool m_dropped = false;
+};
+
+} // namespace
+
+class ConfStoreTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void load_data()
+    {
+        QTest::addColumn<QString>("fixture");
+        QTest::addColumn<ConfMap>("expectedMap");
+
+        QTest::newRow("typical file") << "typical.xml" << withIdentity({
+            {"version", "1.0.0"}, {"autoStart", "false"}, {"fastSwitch", "Ctrl+Alt+F9"},
+            {"testTool", "Ctrl+Alt+F10"}, {"closeFunc", "hide"}, {"synchronize", "0"}});
+        QTest::newRow("client without attributes") << "client_without_attributes.xml" << withIdentity({});
+        QTest::newRow("declaration with encoding, comments") << "encoded_declaration_with_comments.xml"
+            << withIdentity({{"version", "2.1.0"}, {"closeFunc", "hide"},
+                             {"title", QString::fromUtf8("Velmora – 設定")}});
+        QTest::newRow("latin-1 file") << "latin1_declared.xml"
+            << withIdentity({{"version", "1.0.0"}, {"owner", QString::fromUtf8("Renée")}});
+        QTest::newRow("no conf.xml") << "" << ConfMap();
+        QTest::newRow("empty file") << "empty.xml" << ConfMap();
+        QTest::newRow("malformed file") << "malformed.xml" << ConfMap();
+    }
+
+    void load()
+    {
+        QFETCH(QString, fixture);
+        QFETCH(ConfMap, expectedMap);
+        ConfFixture conf(fixture);
+        QCOMPARE(conf.store->getConfMap(), expectedMap);
+        // The text is the file's, line ends as LF; nothing at all when the file did not parse.
+        const QString fileText = QString::fromUtf8(conf.bytesOnDisk()).remove(QLatin1Char('\r'));
+        if (expectedMap.isEmpty())
+            QCOMPARE(conf.store->getConfText(), QString());
+        else if (fixture == QLatin1String("latin1_declared.xml"))
+            QVERIFY(conf.store->getConfText().contains(QString::fromUtf8("owner=\"Renée\"")));
+        else
+            QCOMPARE(conf.store->getConfText(), fileText);
+    }
+
+    void valuesChangeOnlyForKnownKeys()
+    {
+        ConfFixture conf("typical.xml");
+        QVERIFY(conf.store->setConfValue("closeFunc", "closeapp"));
+        QCOMPARE(conf.store->getConfValue("closeFunc"), QString("closeapp"));
+        QVERIFY(!conf.store->setConfValue("noSuchKey", "x"));
+        QCOMPARE(conf.store->getConfValue("noSuchKey"), QString());
+        QVERIFY(!conf.store->getConfMap().contains("noSuchKey"));
+    }
+
+    void editWritesTheWholeSerialisation_data()
+    {
+        QTest::addColumn<QString>("fixture");
+        QTest::addColumn<QByteArray>("expectedBytes");
+
+        // typical.xml is already in the written form, so only the edited value differs.
+        QTest::newRow("typical file") << "typical.xml"
+            << replaced(fixtureBytes("conf/typical.xml"), "closeFunc=\"hide\"", "closeFunc=\"closeapp\"");
+        QTest::newRow("declaration with encoding, comments") << "encoded_declaration_with_comments.xml"
+            << QByteArray("<?xml version=\"1.0\"?>\r\n<root>\r\n"
+                          "\t<client version=\"2.1.0\" closeFunc=\"closeapp\" title=\"Velmora – 設定\" />\r\n"
+                          "\t<defaultConf closeFunc=\"closeapp\" />\r\n</root>\r\n");
+        QTest::newRow("latin-1 file keeps its characters") << "latin1_declared.xml"
+            << QByteArray("<?xml version=\"1.0\"?>\r\n<root>\r\n"
+                          "\t<client version=\"1.0.0\" owner=\"Renée\" />\r\n\t<defaultConf />\r\n</root>\r\n");
+    }
+
+    void editWritesTheWholeSerialisation()
+    {
+        QFETCH(QString, fixture);
+        QFETCH(QByteArray, expectedBytes);
+        ConfFixture conf(fixture);
+        QVERIFY(conf.store->editConfText([](pugi::xml_document &document) {
+            document.child("root").child("client").attribute("closeFunc").set_value("closeapp");
+        }));
+        QCOMPARE(conf.bytesOnDisk(), expectedBytes);
+        QCOMPARE(conf.store->getConfText(), QString::fromUtf8(expectedBytes).remove(QLatin1Char('\r')));
+    }
+
+    void editNeverCreatesAttributes()
+    {
+        ConfFixture conf("typical.xml");
+        QVERIFY(conf.store->editConfText([](pugi::xml_document &document) {
+            document.child("root").child("client").attribute("noSuchKey").set_value("x");
+        }));
+        QCOMPARE(conf.bytesOnDisk(), fixtureBytes("conf/typical.xml"));
+    }
+
+    void editOfUnparsableTextChangesNothing_data()
+    {
+        QTest::addColumn<QString>("fixture");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("malformed file at start") << "malformed.xml" << QString();
+        QTest::newRow("text replaced by garbage") << "typical.xml" << "<root><client";
+    }
+
+    void editOfUnparsableTextChangesNothing()
+    {
+        QFETCH(QString, fixture);
+        QFETCH(QString, text);
+        ConfFixture conf(fixture);
+        if (!text.isEmpty())
+            conf.store->setConfText(text);
+        const QString textBefore = conf.store->getConfText();
+        bool edited = false;
+        QVERIFY(!conf.store->editConfText([&](pugi::xml_document &) { edited = true; }));
+        QVERIFY(!edited);
+        QCOMPARE(conf.store->getConfText(), textBefore);
+        QCOMPARE(conf.bytesOnDisk(), fixtureBytes("conf/" + fixture));
+    }
+
+    void saveEndsEveryLineWithOneCrLf()
+    {
+        ConfFixture conf("typical.xml");
+        conf.store->setConfText(QStringLiteral("<root>\r\n\t<client a=\"1\" />\n</root>\n"));
+        QVERIFY(conf.store->saveConfText());
+        QCOMPARE(conf.bytesOnDisk(), QByteArray("<root>\r\n\t<client a=\"1\" />\r\n</root>\r\n"));
+    }
+
+    void unwritableFileLosesNothing_data()
+    {
+        QTest::addColumn<bool>("diskFull");
+        QTest::newRow("disk full") << true;
+        QTest::newRow("folder not writable") << false;
+    }
+
+    void unwritableFileLosesNothing()
+    {
+        QFETCH(bool, diskFull);
+        ConfFixture conf("typical.xml");
+        const QByteArray before = conf.bytesOnDisk();
+        bool edited = false;
+        {
+            std::unique_ptr<FileSizeLimit> limit;
+            std::unique_ptr<ReadOnlyFolder> readOnly;
+            if (diskFull)
+                limit = std::make_unique<FileSizeLimit>(64);
+            else
+                readOnly = std::make_unique<ReadOnlyFolder>(conf.dir.path(),
+                                                            conf.dir.filePath("Resources/profiles"));
+            edited = conf.store->editConfText([](pugi::xml_document &document) {
+                document.child("root").child("client").attribute("closeFunc").set_value("closeapp");
+            });
+        }
+        QVERIFY(edited);
+        QCOMPARE(conf.bytesOnDisk(), before);
+        QVERIFY(conf.store->getConfText().contains("closeFunc=\"closeapp\""));
+        QCOMPARE(QDir(conf.dir.filePath("Resources/profiles")).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{"conf.xml"});
+    }
+};
+
+int runConfStoreTests(int argc, char **argv)
+{
+    ConfStoreTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_ConfStore.moc"

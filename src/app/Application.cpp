@@ -1,0 +1,228 @@
+#include "app/Application.h"
+
+#include "app/InstanceProtocol.h"
+#include "browser/ClientHandler.h"
+#include "common/AppDirectory.h"
+#include "common/GlobalState.h"
+#include "common/Log.h"
+#include "window/Window.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QTextCodec>
+
+namespace {
+#define APP_LOG(text) VLOG("application", text)
+} // namespace
+
+Application *Application::s_instance = nullptr;
+
+Application::Application(int &argc, char **argv) : PsApplication(argc, argv)
+{
+    for (int i = 0; i < argc; ++i) {
+        if (qstrcmp(argv[i], "-autostart") == 0) {
+            m_autostart = true;
+            GlobalState::setAutostart(true);
+        }
+    }
+    m_serverName = QString::fromLatin1(InstanceProtocol::kServerName);
+    m_localSocket = new QLocalSocket(this);
+    m_localServer = new QLocalServer(this);
+    m_responseTimeout.setSingleShot(true);
+    m_responseTimeout.setInterval(kResponseTimeoutMs);
+}
+
+Application::~Application()
+{
+    m_localSocket->close();
+    for (QLocalSocket *client : m_clients.keys())
+        delete client;
+    m_clients.clear();
+    delete m_mainWindow;
+    m_mainWindow = nullptr;
+    if (s_instance == this)
+        s_instance = nullptr;
+}
+
+Application *Application::instance()
+{
+    return s_instance;
+}
+
+void Application::init()
+{
+    AppDirectory::set(QCoreApplication::applicationDirPath());
+    setQuitOnLastWindowClosed(false);
+
+    QFile styleSheet(QStringLiteral(":/qss/main"));
+    if (styleSheet.open(QIODevice::ReadOnly))
+        setStyleSheet(QString::fromUtf8(styleSheet.readAll()));
+
+    if (s_instance) {
+        APP_LOG(QStringLiteral("Application Error:another Application was creadted,terminating.."));
+        exit(0);
+        return;
+    }
+    s_instance = this;
+
+    connect(m_localSocket, &QLocalSocket::connected, this, &Application::socketConnected);
+    connect(m_localSocket, &QLocalSocket::disconnected, this, &Application::socketDisconnected);
+    connect(m_localSocket, &QLocalSocket::errorOccurred, this, &Application::socketError);
+    connect(m_localSocket, &QLocalSocket::bytesWritten, this, &Application::socketWritten);
+    connect(m_localSocket, &QLocalSocket::readyRead, this, &Application::socketReading);
+    connect(m_localServer, &QLocalServer::newConnection, this, &Application::newInstanceConnected);
+    connect(&m_responseTimeout, &QTimer::timeout, this, [this] {
+        APP_LOG(QStringLiteral("Application Error: running instance did not answer in time, quiting.."));
+        GlobalState::guardedQuit();
+    });
+
+    APP_LOG(QStringLiteral("Application Info: connecting local socket to %1..").arg(m_serverName));
+    m_localSocket->connectToServer(m_serverName, QIODevice::ReadWrite);
+}
+
+void Application::startApp()
+{
+    // The settings file arrives with the configuration store; until then the window uses defaults.
+    m_mainWindow = new Window(m_confMap);
+    m_mainWindow->winId();
+    ClientHandler::instance()->setMainWindowHandle(m_mainWindow->winId());
+    m_mainWindow->firstShow(m_autostart);
+    APP_LOG(QStringLiteral("mainwindow show!"));
+}
+
+void Application::socketConnected()
+{
+    APP_LOG(QStringLiteral("Application Info: socket connected, this is not the first application "
+                           "instance, sending show command.."));
+    m_secondInstance = true;
+    const QString command = InstanceProtocol::showCommand();
+    APP_LOG(QStringLiteral("Application Info: writing commands %1").arg(command));
+    m_localSocket->write(command.toLocal8Bit());
+    m_responseTimeout.start();
+}
+
+void Application::socketError(QLocalSocket::LocalSocketError error)
+{
+    if (m_secondInstance) {
+        APP_LOG(QStringLiteral("Application Error: could not write show command, error %1, quiting..")
+                    .arg(int(error)));
+        GlobalState::guardedQuit();
+        return;
+    }
+    if (error == QLocalSocket::ServerNotFoundError)
+        APP_LOG(QStringLiteral("Application Info: this is the only instance of Velmora, starting server and app.."));
+    else
+        APP_LOG(QStringLiteral("Application Info: socket connect error %1, starting server and app..")
+                    .arg(int(error)));
+    m_localSocket->close();
+    startServerAndApp();
+}
+
+void Application::startServerAndApp()
+{
+    bool listening = m_localServer->listen(m_serverName);
+    if (!listening && m_localServer->serverError() == QAbstractSocket::AddressInUseError) {
+        // Nothing answered on the name, so it was left behind by an instance that died.
+        QLocalServer::removeServer(m_serverName);
+        listening = m_localServer->listen(m_serverName);
+    }
+    if (!listening) {
+        APP_LOG(QStringLiteral("Application Error: failed to start listening to %1 server, error %2")
+                    .arg(m_serverName)
+                    .arg(int(m_localServer->serverError())));
+        GlobalState::guardedQuit();
+        return;
+    }
+    startApp();
+}
+
+void Application::socketDisconnected()
+{
+    if (!m_secondInstance)
+        return;
+    APP_LOG(QStringLiteral("Application Error: socket disconnected before command response received, quiting.."));
+    GlobalState::guardedQuit();
+}
+
+void Application::socketWritten(qint64)
+{
+    if (m_localSocket->state() != QLocalSocket::ConnectedState) {
+        APP_LOG(QStringLiteral("Application Error: socket is not connected %1").arg(int(m_localSocket->state())));
+        return;
+    }
+    if (m_localSocket->bytesToWrite() == 0)
+        APP_LOG(QStringLiteral("Application Info: show command written, waiting response.."));
+}
+
+void Application::socketReading()
+{
+    if (m_localSocket->state() != QLocalSocket::ConnectedState) {
+        APP_LOG(QStringLiteral("Application Error: socket is not connected %1").arg(int(m_localSocket->state())));
+        return;
+    }
+    m_responseBuffer += QString::fromUtf8(m_localSocket->readAll());
+    quint64 pid = 0;
+    if (!InstanceProtocol::parseResponse(m_responseBuffer, &pid))
+        return;
+    m_responseTimeout.stop();
+    // The running instance raises its own window on "show"; there is no other window to find.
+    APP_LOG(QStringLiteral("Application Info: show command response received, pid = %1, activating and quiting..")
+                .arg(pid));
+    GlobalState::guardedQuit();
+}
+
+void Application::newInstanceConnected()
+{
+    APP_LOG(QStringLiteral("Application Info: new local socket connected"));
+    QLocalSocket *client = m_localServer->nextPendingConnection();
+    if (!client)
+        return;
+    m_clients.insert(client, QByteArray());
+    connect(client, &QLocalSocket::readyRead, this, &Application::readClients);
+    connect(client, &QLocalSocket::disconnected, this, &Application::removeClients);
+}
+
+void Application::readClients()
+{
+    for (auto it = m_clients.begin(); it != m_clients.end(); ++it) {
+        QLocalSocket *client = it.key();
+        it.value().append(client->readAll());
+        if (it.value().isEmpty())
+            continue;
+        const QString text = QString::fromLocal8Bit(it.value());
+        const InstanceProtocol::Walk walk = InstanceProtocol::walk(text);
+        for (const InstanceProtocol::Item &item : walk.items) {
+            if (!item.isCommand) {
+                APP_LOG(QStringLiteral("Application Error: unknown command %1 passed in local socket").arg(item.text));
+                continue;
+            }
+            if (item.text == QLatin1String("show") && m_mainWindow) {
+                m_mainWindow->setWindowState(m_mainWindow->windowState() & ~Qt::WindowMinimized);
+                m_mainWindow->show();
+                m_mainWindow->raise();
+                m_mainWindow->activateWindow();
+            }
+            client->write(InstanceProtocol::response(QCoreApplication::applicationPid()).toUtf8());
+        }
+        it.value() = text.mid(walk.consumed).toLocal8Bit();
+    }
+}
+
+void Application::removeClients()
+{
+    APP_LOG(QStringLiteral("Application Info: remove clients slot called, clients %1").arg(m_clients.size()));
+    for (auto it = m_clients.begin(); it != m_clients.end();) {
+        if (it.key()->state() != QLocalSocket::ConnectedState) {
+            APP_LOG(QStringLiteral("Application Info: removing client"));
+            it.key()->deleteLater();
+            it = m_clients.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void Application::on_closeApp()
+{
+    GlobalState::guardedQuit();
+}

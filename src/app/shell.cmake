@@ -1,0 +1,18 @@
+# The application shell and the executable.
+add_library(vel_app STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/Application.h ${CMAKE_CURRENT_LIST_DIR}/Application.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PsApplication.h
+  ${CMAKE_CURRENT_LIST_DIR}/InstanceProtocol.h ${CMAKE_CURRENT_LIST_DIR}/InstanceProtocol.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CommandLine.h ${CMAKE_CURRENT_LIST_DIR}/CommandLine.cpp
+)
+target_link_libraries(vel_app PUBLIC vel_common vel_browser vel_window Qt5::Widgets Qt5::Network)
+
+add_executable(Velclient ${CMAKE_CURRENT_LIST_DIR}/main.cpp ${CMAKE_SOURCE_DIR}/src/resources/resources.qrc)
+target_link_libraries(Velclient PRIVATE vel_app)
+set_target_properties(Velclient PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${VELMORA_APP_DIR})
+
+# The shipped settings file.
+add_custom_command(TARGET Velclient POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${VELMORA_APP_DIR}/Resources/profiles
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/src/resources/profiles/conf.xml
+          ${VELMORA_APP_DIR}/Resources/profiles/conf.xml)

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QColor>
+#include <QString>
+#include <QStringList>
+
+class QWebEngineProfile;
+class QWebEngineScript;
+
+// The browser runtime's application object: the runtime settings the program starts with, the
+// browser profile every view shares (cache, persistent cookies), and the page script that gives
+// every page cefQuery, cefQueryCancel and setMessageCallback.
+class ClientApp
+{
+public:
+    struct Settings {
+        QString cachePath;            // temporary directory + "/Cache"
+        bool persistSessionCookies = true;
+        QColor backgroundColor = QColor::fromRgba(0xFF222529);
+    };
+
+    ClientApp();
+    ~ClientApp();
+
+    static ClientApp *instance();
+
+    // Environment the embedded browser needs before the first QApplication exists
+    // (sandbox off as root, software rendering without an X server, extra switches).
+    static void prepareEnvironment();
+
+    void initialize(const Settings &settings);
+
+    QStringList cookieableSchemes() const { return m_cookieableSchemes; }
+    QColor backgroundColor() const { return m_settings.backgroundColor; }
+    // Created on first use (a QApplication must exist).
+    QWebEngineProfile *profile();
+
+private:
+    static QWebEngineScript bridgeScript();
+
+    static ClientApp *s_instance;
+    Settings m_settings;
+    QStringList m_cookieableSchemes{QStringLiteral("http"), QStringLiteral("https")};
+    QWebEngineProfile *m_profile = nullptr;
+};

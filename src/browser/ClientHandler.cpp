@@ -1,0 +1,176 @@
+#include "browser/ClientHandler.h"
+
+#include "browser/PageBridge.h"
+#include "browser/QCefWebView.h"
+#include "browser/WebPage.h"
+#include "browser/WindowRequestHandler.h"
+#include "common/Log.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QDesktopServices>
+#include <QThread>
+#include <QWebEngineView>
+
+namespace {
+// Shown until the main window points the handler at its local start page.
+const char kVendorSite[] = "https://www.velmora.example/";
+} // namespace
+
+ClientHandler *ClientHandler::s_instance = nullptr;
+
+ClientHandler::ClientHandler(const QString &startupUrl, bool mouseCursorChangeDisabled)
+    : m_windowRequests(new WindowRequestHandler(this)),
+      m_startupUrl(startupUrl.isEmpty() ? QString::fromLatin1(kVendorSite) : startupUrl),
+      m_mouseCursorChangeDisabled(mouseCursorChangeDisabled)
+{
+    qDebug().noquote() << "startup_url_====" << m_startupUrl;
+    if (!s_instance)
+        s_instance = this;
+}
+
+ClientHandler::~ClientHandler()
+{
+    if (s_instance == this)
+        s_instance = nullptr;
+}
+
+ClientHandler *ClientHandler::instance()
+{
+    return s_instance;
+}
+
+void ClientHandler::setMainWindowHandle(WId handle)
+{
+    if (QThread::currentThread() != thread()) {
+        QMetaObject::invokeMethod(this, [this, handle] { m_mainWindowHandle = handle; },
+                                  Qt::QueuedConnection);
+        return;
+    }
+    m_mainWindowHandle = handle;
+}
+
+QCefWebView *ClientHandler::getMainBrowser() const
+{
+    return m_mainBrowser;
+}
+
+QList<QCefWebView *> ClientHandler::popupBrowsers() const
+{
+    QList<QCefWebView *> result;
+    for (const auto &browser : m_popupBrowsers) {
+        if (browser)
+            result.append(browser);
+    }
+    return result;
+}
+
+void ClientHandler::OnAfterCreated(QCefWebView *browser)
+{
+    if (!m_mainBrowser)
+        m_mainBrowser = browser;
+    else
+        m_popupBrowsers.append(browser);
+    if (m_listener)
+        m_listener->OnAfterCreated();
+    // The listener may be another view (a pop-up created while the main view listens): the
+    // new browser itself is created either way.
+    if (m_listener != browser)
+        browser->OnAfterCreated();
+}
+
+void ClientHandler::OnBeforeClose(QCefWebView *browser)
+{
+    if (browser == m_mainBrowser) {
+        m_closing = true;
+        m_mainBrowser = nullptr;
+    }
+    m_popupBrowsers.removeAll(browser);
+    if (m_listener == browser)
+        m_listener = nullptr;
+}
+
+void ClientHandler::OnQuery(QCefWebView *browser, const QString &request, const CallbackPtr &callback)
+{
+    m_windowRequests->OnQuery(browser, request, callback);
+}
+
+void ClientHandler::OnLoadingStateChange(QCefWebView *browser)
+{
+    sendNavStateChanged(browser->canGoBack(), browser->canGoForward());
+}
+
+void ClientHandler::OnLoadError(QCefWebView *, const QUrl &failedUrl)
+{
+    // Links to a music player's own scheme fail harmlessly in the page.
+    if (failedUrl.toString().startsWith(QLatin1String("spotify:")))
+        return;
+    sendOnBrowserMsg(QStringLiteral("pageError"));
+}
+
+void ClientHandler::OnRenderProcessTerminated(QCefWebView *browser,
+                                              QWebEnginePage::RenderProcessTerminationStatus status)
+{
+    if (status == QWebEnginePage::NormalTerminationStatus || !browser->page())
+        return;
+    const QString current = browser->page()->url().toString().toLower();
+    if (current.startsWith(m_startupUrl.toLower()) || current == QLatin1String("chrome://crash"))
+        return;
+    browser->page()->load(QUrl(m_startupUrl));
+}
+
+void ClientHandler::OnBeforePopup(const QUrl &targetUrl)
+{
+    qDebug().noquote() << "popup opened externally:" << targetUrl.toString();
+    QDesktopServices::openUrl(targetUrl);
+}
+
+void ClientHandler::sendPageEvent(const QString &name, const QVariantList &args)
+{
+    if (QThread::currentThread() != thread()) {
+        QMetaObject::invokeMethod(this, [this, name, args] { sendPageEvent(name, args); },
+                                  Qt::QueuedConnection);
+        return;
+    }
+    if (m_mainBrowser && m_mainBrowser->bridge())
+        m_mainBrowser->bridge()->sendEvent(name, args);
+}
+
+void ClientHandler::sendDevicesChanged(int eventCode)
+{
+    Log::write(Log::Severity::Info, "client_handler", __LINE__, QStringLiteral("devicesChanged"));
+    sendPageEvent(QStringLiteral("devicesChanged"), {eventCode});
+}
+
+void ClientHandler::sendMacroItem(const QString &type, const QString &first, const QString &second,
+                                  const QString &third)
+{
+    qDebug().noquote() << "type======" << type;
+    sendPageEvent(QStringLiteral("macroItem"), {type, first, second, third});
+}
+
+void ClientHandler::sendCurrentPropChanged(int propIndex, int propMode)
+{
+    sendPageEvent(QStringLiteral("currentPropChanged"), {propIndex, propMode});
+}
+
+void ClientHandler::sendNavStateChanged(bool canGoBack, bool canGoForward)
+{
+    sendPageEvent(QStringLiteral("navStateChanged"), {canGoBack, canGoForward});
+}
+
+void ClientHandler::sendOnDeviceData(const QString &data)
+{
+    qDebug().noquote() << "OnDeviceData==" << data;
+    sendPageEvent(QStringLiteral("onDeviceData"), {data});
+}
+
+void ClientHandler::sendOnBrowserMsg(const QString &message)
+{
+    sendPageEvent(QStringLiteral("onBrowserMsg"), {message});
+}
+
+void ClientHandler::sendOnSwitchVirtualDevice()
+{
+    sendPageEvent(QStringLiteral("onSwitchVirtualDevice"), {});
+}

@@ -1,0 +1,186 @@
+#include "browser/QCefWebView.h"
+
+#include "browser/ClientApp.h"
+#include "browser/MessageEvent.h"
+#include "browser/PageBridge.h"
+#include "browser/WebPage.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QMutexLocker>
+#include <QResizeEvent>
+#include <QWebChannel>
+#include <QWebEngineHistory>
+#include <QWebEngineView>
+
+QCefWebView::QCefWebView(QWidget *parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_NativeWindow);
+    setAttribute(Qt::WA_DontCreateNativeAncestors);
+}
+
+QCefWebView::~QCefWebView()
+{
+    if (ClientHandler *handler = ClientHandler::instance())
+        handler->OnBeforeClose(this);
+}
+
+void QCefWebView::load(const QUrl &url)
+{
+    m_url = url;
+    switch (m_browserState) {
+    case kNone:
+        createBrowser(size());
+        break;
+    case kCreating:
+        m_loadPending = true;
+        break;
+    case kCreated:
+        if (!url.isEmpty())
+            m_page->load(url);
+        break;
+    }
+}
+
+bool QCefWebView::canGoBack() const
+{
+    return m_page && m_page->history()->canGoBack();
+}
+
+bool QCefWebView::canGoForward() const
+{
+    return m_page && m_page->history()->canGoForward();
+}
+
+void QCefWebView::createBrowser(const QSize &size)
+{
+    if (m_browserState != kNone || size.width() < 1 || size.height() < 1)
+        return;
+    QMutexLocker lock(&m_stateMutex);
+    ClientHandler *handler = ClientHandler::instance();
+    ClientApp *app = ClientApp::instance();
+    if (!handler || !app)
+        return;
+    m_browserState = kCreating;
+
+    m_view = new QWebEngineView(this);
+    m_view->setObjectName(QStringLiteral("PopView"));
+    m_view->setContextMenuPolicy(Qt::NoContextMenu);
+    m_page = new WebPage(app->profile(), m_view);
+    m_bridge = new PageBridge(m_page);
+    auto *channel = new QWebChannel(m_page);
+    channel->registerObject(QStringLiteral("bridge"), m_bridge);
+    m_page->setWebChannel(channel);
+    m_page->setBackgroundColor(app->backgroundColor());
+    m_view->setPage(m_page);
+    m_view->setGeometry(0, 0, size.width(), size.height());
+    m_view->show();
+
+    QPointer<QCefWebView> self(this);
+    m_bridge->setQueryHandler([self](const QString &request, const CallbackPtr &callback) {
+        if (self && ClientHandler::instance())
+            ClientHandler::instance()->OnQuery(self, request, callback);
+    });
+    connect(m_page, &WebPage::mainFrameNavigating, m_bridge, &PageBridge::startNewPage);
+    connect(m_page, &QWebEnginePage::loadStarted, this, [this] {
+        m_userStopped = false;
+        ClientHandler::instance()->OnLoadingStateChange(this);
+    });
+    connect(m_page, &QWebEnginePage::loadFinished, this, [this](bool ok) {
+        ClientHandler *h = ClientHandler::instance();
+        h->OnLoadingStateChange(this);
+        if (!ok && !m_userStopped)
+            h->OnLoadError(this, m_page->requestedUrl());
+    });
+    connect(m_page, &QWebEnginePage::renderProcessTerminated, this,
+            [this](QWebEnginePage::RenderProcessTerminationStatus status, int) {
+                ClientHandler::instance()->OnRenderProcessTerminated(this, status);
+            });
+
+    handler->OnAfterCreated(this);
+    const QUrl start = m_url.isEmpty() ? QUrl(QStringLiteral("about:blank")) : m_url;
+    m_page->load(start);
+}
+
+void QCefWebView::OnAfterCreated()
+{
+    m_browserState = kCreated;
+}
+
+void QCefWebView::OnMessageEvent(MessageEvent *event)
+{
+    QCoreApplication::postEvent(this, event, Qt::HighEventPriority);
+}
+
+bool QCefWebView::event(QEvent *event)
+{
+    if (event->type() == MessageEvent::eventType()) {
+        auto *message = static_cast<MessageEvent *>(event);
+        emit jsMessage(message->request(), message->callback());
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+void QCefWebView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_browserState == kNone)
+        createBrowser(size());
+}
+
+void QCefWebView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    switch (m_browserState) {
+    case kNone:
+        createBrowser(event->size());
+        break;
+    case kCreating:
+        m_resizePending = true;
+        break;
+    case kCreated:
+        m_view->setGeometry(0, 0, event->size().width(), event->size().height());
+        break;
+    }
+}
+
+void QCefWebView::closeEvent(QCloseEvent *event)
+{
+    ClientHandler *handler = ClientHandler::instance();
+    if (handler && !handler->isClosing() && m_page)
+        m_page->triggerAction(QWebEnginePage::Stop);
+    event->accept();
+}
+
+void QCefWebView::back()
+{
+    if (m_page)
+        m_page->triggerAction(QWebEnginePage::Back);
+}
+
+void QCefWebView::forward()
+{
+    if (m_page)
+        m_page->triggerAction(QWebEnginePage::Forward);
+}
+
+void QCefWebView::reload()
+{
+    if (m_page)
+        m_page->triggerAction(QWebEnginePage::Reload);
+}
+
+void QCefWebView::stop()
+{
+    if (!m_page)
+        return;
+    m_userStopped = true;
+    m_page->triggerAction(QWebEnginePage::Stop);
+}
+
+void QCefWebView::evaluateJavaScript(QString scriptSource)
+{
+    if (m_page)
+        m_page->runJavaScript(scriptSource);
+}

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QMutex>
+#include <QPointer>
+#include <QUrl>
+#include <QWidget>
+
+#include "browser/ClientHandler.h"
+#include "common/QueryCallback.h"
+
+class QWebEngineView;
+class PageBridge;
+class WebPage;
+
+// The widget that hosts one browser (a QWebEngineView with its page and bridge). Page requests
+// that reach it as MessageEvents leave as the jsMessage signal on the Qt main thread.
+class QCefWebView : public QWidget, public ClientHandler::Listener
+{
+    Q_OBJECT
+public:
+    enum BrowserState { kNone = 0, kCreating = 1, kCreated = 2 };
+
+    explicit QCefWebView(QWidget *parent = nullptr);
+    ~QCefWebView() override;
+
+    void load(const QUrl &url);
+    QUrl url() const { return m_url; }
+    BrowserState browserState() const { return m_browserState; }
+
+    // The hosted browser; null until created.
+    QWebEngineView *browser() const { return m_view; }
+    WebPage *page() const { return m_page; }
+    PageBridge *bridge() const { return m_bridge; }
+    bool canGoBack() const;
+    bool canGoForward() const;
+
+    // ClientHandler::Listener
+    void OnAfterCreated() override;
+    void OnMessageEvent(MessageEvent *event) override;
+
+signals:
+    void titleChanged(QString title);
+    void urlChanged(QUrl url);
+    void loadStarted();
+    void loadFinished(bool ok);
+    void navStateChanged(bool canGoBack, bool canGoForward);
+    void jsMessage(const QString &name, CallbackPtr callbackPtr);
+
+public slots:
+    void back();
+    void forward();
+    void reload();
+    void stop();
+    void evaluateJavaScript(QString scriptSource);
+
+protected:
+    bool event(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void createBrowser(const QSize &size);
+
+    BrowserState m_browserState = kNone;
+    bool m_resizePending = false;
+    bool m_loadPending = false;
+    QUrl m_url;
+    QMutex m_stateMutex;
+
+    QWebEngineView *m_view = nullptr;
+    WebPage *m_page = nullptr;
+    PageBridge *m_bridge = nullptr;
+    bool m_userStopped = false;
+};

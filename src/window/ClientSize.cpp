@@ -1,0 +1,12 @@
+#include "window/ClientSize.h"
+
+#include <QStringList>
+
+QSize parseClientSize(const QString &value, const QSize &fallback)
+{
+    const QStringList parts = value.split(QLatin1Char(','));
+    if (parts.size() < 2)
+        return fallback;
+    // toInt gives 0 for anything that is not a decimal number.
+    return QSize(parts.at(0).toInt(), parts.at(1).toInt());
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+#include "common/CommandArgs.h"
+
+// What onJsMessage makes of one page request before dispatching it.
+struct JsRequest {
+    enum Kind {
+        Dropped,   // not JSON, not an object, or no "funcname": no answer
+        Maximise,  // the exact maximise text
+        Restore,   // the exact restore text
+        Command,   // a command name with its arguments
+    };
+
+    Kind kind = Dropped;
+    QString funcname;
+    CommandArgs args;
+
+    static JsRequest parse(const QString &request);
+};

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "common/CommandArgs.h"
+
+class ClientHandler;
+
+// Commands about the main browser's navigation.
+class ViewCommands
+{
+public:
+    explicit ViewCommands(ClientHandler *handler) : m_handler(handler) {}
+
+    void goback(const CommandArgs &args, const CallbackPtr &callback);
+    void goforward(const CommandArgs &args, const CallbackPtr &callback);
+
+private:
+    ClientHandler *m_handler;
+};

@@ -1,0 +1,196 @@
+#include "window/Window.h"
+
+#include "common/GlobalState.h"
+#include "browser/ClientHandler.h"
+#include "browser/QCefWebView.h"
+#include "browser/WindowRequestHandler.h"
+#include "common/AppDirectory.h"
+#include "common/Log.h"
+#include "window/ClientSize.h"
+#include "window/JsRequest.h"
+#include "window/ViewCommands.h"
+
+#include <QCloseEvent>
+#include <QDebug>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QResizeEvent>
+#include <QScreen>
+#include <QUrl>
+
+namespace {
+const char kWindowTitle[] = "Velmora Hub";
+} // namespace
+
+Window::Window(const ConfMap &confMap, QWidget *parent) : PsMainWindow(parent), m_confMap(confMap)
+{
+    if (objectName().isEmpty())
+        setObjectName(QStringLiteral("MainWindow"));
+    setWindowTitle(QString::fromLatin1(kWindowTitle));
+
+    const QSize size = m_confMap.contains(QStringLiteral("clientSize"))
+                           ? parseClientSize(m_confMap.value(QStringLiteral("clientSize")))
+                           : QSize(800, 600);
+    resize(size);
+    setWindowOpacity(1.0);
+    setWindowIcon(QIcon(QStringLiteral(":/image/desk_icon")));
+
+    m_view = new QCefWebView(this);
+    m_view->resize(size);
+    setMinimumSize(size);
+    m_firstShow = true;
+    setMouseTracking(true);
+
+    const QString url = QStringLiteral("file:///") + AppDirectory::path() + QStringLiteral("/view/index.html");
+    qDebug().noquote() << "url=-========" << url;
+    ClientHandler *handler = ClientHandler::instance();
+    handler->setStartupUrl(QUrl::fromUserInput(url).toString());
+    handler->setListener(m_view);
+    connect(handler->windowRequestHandler(), &WindowRequestHandler::aboutToMinimise, this,
+            &Window::flushProfiles);
+    m_view->load(QUrl::fromUserInput(url));
+
+    connect(m_view, &QCefWebView::jsMessage, this, &Window::onJsMessage);
+
+    m_viewCommands = std::make_unique<ViewCommands>(handler);
+    m_dispatcher.setTable(buildCommandTable());
+
+    installEventFilter(this);
+}
+
+Window::~Window() = default;
+
+void Window::firstShow(bool autostart)
+{
+    if (autostart) {
+        setWindowState(windowState() | Qt::WindowMinimized);
+        hide();
+    } else {
+        show();
+    }
+    m_firstShow = false;
+}
+
+bool Window::flushProfiles()
+{
+    return true;
+}
+
+void Window::onJsMessage(QString name, CallbackPtr callbackPtr)
+{
+    const JsRequest request = JsRequest::parse(name);
+    switch (request.kind) {
+    case JsRequest::Maximise:
+        maximiseWindow();
+        return;
+    case JsRequest::Restore:
+        restoreWindow();
+        return;
+    case JsRequest::Dropped:
+        return;
+    case JsRequest::Command:
+        qDebug().noquote() << "funname" << request.funcname;
+        m_dispatcher.dispatch(request.funcname, request.args, callbackPtr);
+        return;
+    }
+}
+
+void Window::maximiseWindow()
+{
+    m_normalGeometry = geometry();
+    setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
+}
+
+void Window::restoreWindow()
+{
+    setGeometry(m_normalGeometry);
+}
+
+void Window::quitApp()
+{
+    hide();
+    flushProfiles();
+}
+
+void Window::finishLoading(bool)
+{
+    VLOG("window", QString::fromUtf8("加载完成"));
+}
+
+void Window::reload_currentPage()
+{
+    if (QCefWebView *browser = ClientHandler::instance()->getMainBrowser())
+        browser->reload();
+}
+
+void Window::onSystemtrayActive(QSystemTrayIcon::ActivationReason reason)
+{
+    switch (reason) {
+    case QSystemTrayIcon::Unknown:
+    case QSystemTrayIcon::DoubleClick:
+    case QSystemTrayIcon::Trigger:
+        setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+        show();
+        break;
+    case QSystemTrayIcon::Context:
+    case QSystemTrayIcon::MiddleClick:
+        break;
+    }
+}
+
+void Window::onCurrentPropChanged(int propIndex, int proMode)
+{
+    ClientHandler::instance()->sendCurrentPropChanged(propIndex, proMode);
+}
+
+void Window::onshowWidget()
+{
+    show();
+}
+
+void Window::oncloseApp()
+{
+    flushProfiles();
+    GlobalState::guardedQuit();
+}
+
+void Window::showMouseConf()
+{
+    ClientHandler::instance()->sendOnSwitchVirtualDevice();
+}
+
+void Window::showDebug()
+{
+    // The test-tool view arrives with the pop-up views.
+    qDebug() << "showDebug: test tool requested";
+}
+
+void Window::onTaskFinished() {}
+
+void Window::deviceHotKeyActive() {}
+
+void Window::on_downloadUrlvalid() {}
+
+void Window::on_downloadUrlInvalid() {}
+
+void Window::resizeEvent(QResizeEvent *event)
+{
+    m_view->resize(event->size());
+    PsMainWindow::resizeEvent(event);
+}
+
+void Window::closeEvent(QCloseEvent *event)
+{
+    hide();
+    event->ignore();
+}
+
+bool Window::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == this && event->type() == QEvent::WindowActivate) {
+        ClientHandler *handler = ClientHandler::instance();
+        handler->setListener(m_view);
+        handler->setMainWindowHandle(winId());
+    }
+    return PsMainWindow::eventFilter(watched, event);
+}

@@ -1,0 +1,156 @@
+#include "VendorServer.h"
+
+#include "HttpConnection.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QTcpSocket>
+#include <QUrlQuery>
+
+namespace {
+
+const QString kFilesPrefix = QStringLiteral("/files/");
+
+HttpResponse textResponse(int status, const QByteArray &body, const QByteArray &type = "text/plain")
+{
+    HttpResponse response;
+    response.status = status;
+    response.body = body;
+    response.addHeader("Content-Type", type);
+    return response;
+}
+
+// The bytes of the multipart part named "file", or empty.
+QByteArray uploadedFile(const HttpRequest &request)
+{
+    const QByteArray type = request.header("Content-Type");
+    const int at = type.indexOf("boundary=");
+    if (at < 0)
+        return QByteArray();
+    const QByteArray delimiter = "--" + type.mid(at + 9).trimmed();
+    int from = 0;
+    while ((from = request.body.indexOf(delimiter, from)) >= 0) {
+        const int headStart = from + delimiter.size() + 2;
+        const int headEnd = request.body.indexOf("\r\n\r\n", headStart);
+        if (headEnd < 0)
+            break;
+        const int next = request.body.indexOf("\r\n" + delimiter, headEnd + 4);
+        if (next < 0)
+            break;
+        if (request.body.mid(headStart, headEnd - headStart).contains("name=\"file\""))
+            return request.body.mid(headEnd + 4, next - headEnd - 4);
+        from = next + 2;
+    }
+    return QByteArray();
+}
+
+} // namespace
+
+VendorServer::VendorServer(const ServerDescription &description, const Faults &commandLineFaults, RequestLog *log,
+                           QObject *parent)
+    : QTcpServer(parent)
+    , m_description(description)
+    , m_faults(description.faults.mergedWith(commandLineFaults))
+    , m_log(log)
+{
+}
+
+void VendorServer::incomingConnection(qintptr socketDescriptor)
+{
+    auto *socket = new QTcpSocket;
+    if (!socket->setSocketDescriptor(socketDescriptor)) {
+        delete socket;
+        return;
+    }
+    auto *connection = new HttpConnection(socket, this);
+    connect(connection, &HttpConnection::requestReceived, this, &VendorServer::handle);
+}
+
+QByteArray VendorServer::baseUrl() const
+{
+    return "http://127.0.0.1:" + QByteArray::number(serverPort());
+}
+
+void VendorServer::handle(HttpConnection *connection, const HttpRequest &request)
+{
+    m_log->write(request);
+    const ServerDescription::Route *route = m_description.route(request.path);
+    if (route) {
+        const Faults faults = m_faults.mergedWith(route->faults);
+        connection->respond(apiResponse(*route, request, faults), faults);
+    } else if (request.path.startsWith(kFilesPrefix)) {
+        connection->respond(fileResponse(request, m_faults), m_faults);
+    } else {
+        connection->respond(textResponse(m_faults.status ? m_faults.status : 404, "not found"), m_faults);
+    }
+}
+
+HttpResponse VendorServer::apiResponse(const ServerDescription::Route &route, const HttpRequest &request,
+                                       const Faults &faults)
+{
+    saveUpload(route, request);
+    const QJsonValue reply = m_description.replyFor(route, QUrlQuery(QString::fromLatin1(request.rawQuery)));
+    QByteArray body = reply.isObject() ? QJsonDocument(reply.toObject()).toJson(QJsonDocument::Compact)
+                                       : QJsonDocument(reply.toArray()).toJson(QJsonDocument::Compact);
+    body.replace("${base}", baseUrl());
+    if (faults.badJson)
+        body = "<html><body>Service temporarily unavailable</body></html>";
+    return textResponse(faults.status ? faults.status : 200, body,
+                        faults.badJson ? "text/html" : "application/json; charset=utf-8");
+}
+
+HttpResponse VendorServer::fileResponse(const HttpRequest &request, const Faults &faults) const
+{
+    const QString relative = request.path.mid(kFilesPrefix.size());
+    const QString path = QDir(m_description.filesDir).filePath(relative);
+    if (m_description.filesDir.isEmpty() || relative.split(QLatin1Char('/')).contains(QStringLiteral(".."))
+        || !QFileInfo(path).isFile())
+        return textResponse(faults.status ? faults.status : 404, "not found");
+    if (faults.status)
+        return textResponse(faults.status, "fault");
+
+    const qint64 size = QFileInfo(path).size();
+    HttpResponse response;
+    response.filePath = path;
+    response.fileLength = size;
+    response.headOnly = request.method == "HEAD";
+    response.addHeader("Content-Type", "application/octet-stream");
+    response.addHeader("Accept-Ranges", "bytes");
+
+    static const QRegularExpression rangePattern(QStringLiteral("^bytes=(\\d+)-(\\d*)$"));
+    const QRegularExpressionMatch range = rangePattern.match(QString::fromLatin1(request.header("Range")).trimmed());
+    if (!range.hasMatch() || faults.ignoreRange)
+        return response;
+    const qint64 first = range.captured(1).toLongLong();
+    if (first >= size) {
+        HttpResponse unsatisfiable = textResponse(416, "range not satisfiable");
+        unsatisfiable.addHeader("Content-Range", "bytes */" + QByteArray::number(size));
+        return unsatisfiable;
+    }
+    const qint64 last = range.captured(2).isEmpty() ? size - 1 : qMin(size - 1, range.captured(2).toLongLong());
+    response.status = 206;
+    response.fileOffset = first;
+    response.fileLength = last - first + 1;
+    response.addHeader("Content-Range", "bytes " + QByteArray::number(first) + '-' + QByteArray::number(last)
+                                                  + '/' + QByteArray::number(size));
+    return response;
+}
+
+void VendorServer::saveUpload(const ServerDescription::Route &route, const HttpRequest &request) const
+{
+    if (route.saveUploadAs.isEmpty() || m_description.filesDir.isEmpty())
+        return;
+    const QByteArray content = uploadedFile(request);
+    if (content.isEmpty())
+        return;
+    const QString target = QDir(m_description.filesDir).filePath(route.saveUploadAs);
+    QDir().mkpath(QFileInfo(target).absolutePath());
+    QFile out(target);
+    if (out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        out.write(content);
+}

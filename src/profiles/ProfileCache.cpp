@@ -1,0 +1,122 @@
+#include "profiles/ProfileCache.h"
+
+#include "common/XmlText.h"
+#include "profiles/ProfileRoundTrip.h"
+#include "profiles/ProfileText.h"
+
+#include <QDebug>
+
+void ProfileCache::loadProfile(const QString &fullPath)
+{
+    if (profileCache.contains(fullPath))
+        return;
+    QString text;
+    if (!ProfileText::readFile(fullPath, &text))
+        return;
+    Entry entry;
+    entry.text = text;
+    profileCache.insert(fullPath, entry);
+}
+
+QString ProfileCache::cachedText(const QString &fullPath)
+{
+    Entry *cached = entry(fullPath);
+    if (!cached)
+        return QString();
+    if (!cached->textCurrent)
+        setTextFromDocument(*cached);
+    return cached->text;
+}
+
+std::shared_ptr<pugi::xml_document> ProfileCache::document(const QString &fullPath)
+{
+    loadProfile(fullPath);
+    Entry *cached = entry(fullPath);
+    if (!cached)
+        return nullptr;
+    if (!cached->document && !cached->malformed)
+        parseText(*cached);
+    return cached->document;
+}
+
+void ProfileCache::commitProfile(const QString &fullPath, const pugi::xml_document &document,
+                                 const ProfileChanges &changes)
+{
+    Entry *cached = entry(fullPath);
+    if (!cached)
+        return;
+    if (cached->document.get() != &document) {
+        // Not our document: take its text, parse it when next needed.
+        cached->text = ProfileText::serialize(document);
+        cached->textCurrent = true;
+        cached->document.reset();
+        cached->malformed = false;
+    } else if (cached->survivesRoundTrip && ProfileRoundTrip::survives(changes)) {
+        cached->textCurrent = false;
+    } else {
+        // Reading the text back may change the document: do it now, once.
+        setTextFromDocument(*cached);
+        parseText(*cached);
+    }
+    markDirty(fullPath);
+}
+
+bool ProfileCache::copyProfile(const QString &sourcePath, const QString &destinationPath)
+{
+    if (!document(sourcePath))
+        return false;
+    const QString text = cachedText(sourcePath);
+    loadProfile(destinationPath);
+    Entry &destination = profileCache[destinationPath];
+    destination = Entry();
+    destination.text = text;
+    markDirty(destinationPath);
+    return true;
+}
+
+bool ProfileCache::flushProfiles()
+{
+    if (profileCache.isEmpty())
+        return true;
+    while (!dirtyProfiles.isEmpty()) {
+        const QString path = dirtyProfiles.first();
+        QString error;
+        if (!XmlText::writeTextFile(path, cachedText(path), &error)) {
+            qWarning() << "profile not written:" << path << error;
+            return false;
+        }
+        dirtyProfiles.removeFirst();
+    }
+    return true;
+}
+
+ProfileCache::Entry *ProfileCache::entry(const QString &fullPath)
+{
+    auto it = profileCache.find(fullPath);
+    return it == profileCache.end() ? nullptr : &it.value();
+}
+
+void ProfileCache::setTextFromDocument(Entry &entry)
+{
+    entry.text = ProfileText::serialize(*entry.document);
+    entry.textCurrent = true;
+}
+
+void ProfileCache::parseText(Entry &entry)
+{
+    if (!entry.document)
+        entry.document = std::make_shared<pugi::xml_document>();
+    entry.malformed = !ProfileText::parse(entry.text, entry.document.get());
+    if (entry.malformed) {
+        entry.document.reset();
+        entry.survivesRoundTrip = false;
+        return;
+    }
+    entry.survivesRoundTrip = ProfileRoundTrip::survives(*entry.document);
+}
+
+void ProfileCache::markDirty(const QString &fullPath)
+{
+    if (!dirtyProfiles.contains(fullPath))
+        dirtyProfiles.append(fullPath);
+}

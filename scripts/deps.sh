@@ -13,6 +13,8 @@ packages=(
   libudev-dev
   # package payloads (liblzma); the LZMA SDK sources for the compatibility test
   liblzma-dev lzma-dev
+  # CRC-32 of firmware images in the device-library simulator
+  zlib1g-dev
   # global shortcuts, key observation and synthesis
   libxcb1-dev libxcb-keysyms1-dev libxi-dev libxtst-dev libx11-dev
   # running under a virtual display, a tray host, input synthesis, screenshots

@@ -1,0 +1,83 @@
+#include "SimConfig.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace {
+
+quint32 numberValue(const QJsonValue &value, quint32 fallback)
+{
+    if (value.isDouble())
+        return static_cast<quint32>(value.toDouble());
+    if (value.isString())
+        return simNumber(value.toString());
+    return fallback;
+}
+
+SimDeviceSpec deviceSpec(const QJsonObject &object)
+{
+    SimDeviceSpec spec;
+    spec.deviceId = object.value(QStringLiteral("DeviceID")).toString();
+    spec.version = object.value(QStringLiteral("Version")).toString();
+    spec.sn = object.value(QStringLiteral("SN")).toString();
+    spec.mask = object.value(QStringLiteral("MASK")).toString();
+    spec.vendorId = numberValue(object.value(QStringLiteral("vendorId")), 0);
+    spec.productId = numberValue(object.value(QStringLiteral("productId")), 0);
+    spec.devicePath = object.value(QStringLiteral("DevicePath")).toString();
+    spec.hardwareId = object.value(QStringLiteral("HardwareID")).toString();
+    spec.updatedVersion = object.value(QStringLiteral("updatedVersion")).toString(spec.version);
+    spec.present = object.value(QStringLiteral("present")).toBool(true);
+    spec.memory = QByteArray(static_cast<int>(numberValue(object.value(QStringLiteral("memorySize")), 65536)), '\0');
+    const QJsonArray blocks = object.value(QStringLiteral("memory")).toArray();
+    for (const QJsonValue &block : blocks) {
+        const QJsonObject b = block.toObject();
+        const quint32 address = numberValue(b.value(QStringLiteral("address")), 0);
+        const QByteArray bytes = QByteArray::fromHex(b.value(QStringLiteral("bytes")).toString().toLatin1());
+        if (address + static_cast<quint32>(bytes.size()) <= static_cast<quint32>(spec.memory.size()))
+            spec.memory.replace(static_cast<int>(address), bytes.size(), bytes);
+    }
+    const QJsonObject props = object.value(QStringLiteral("props")).toObject();
+    for (auto it = props.begin(); it != props.end(); ++it)
+        spec.props.insert(static_cast<qint32>(simNumber(it.key())), QByteArray::fromHex(it.value().toString().toLatin1()));
+    return spec;
+}
+
+} // namespace
+
+quint32 simNumber(const QString &text)
+{
+    bool ok = false;
+    const QString t = text.trimmed();
+    const quint32 value = t.startsWith(QLatin1String("0x"), Qt::CaseInsensitive) ? t.mid(2).toUInt(&ok, 16)
+                                                                                   : t.toUInt(&ok, 10);
+    return ok ? value : 0;
+}
+
+bool loadSimConfig(const QString &path, SimConfig *config, QString *error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = QStringLiteral("cannot open %1").arg(path);
+        return false;
+    }
+    QJsonParseError parseError;
+    const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &parseError);
+    if (!doc.isObject()) {
+        *error = QStringLiteral("%1: %2").arg(path, parseError.errorString());
+        return false;
+    }
+    const QJsonObject root = doc.object();
+    const QJsonObject timing = root.value(QStringLiteral("timing")).toObject();
+    SimConfig loaded;
+    loaded.timings.bootDelayMs = timing.value(QStringLiteral("bootDelayMs")).toInt(loaded.timings.bootDelayMs);
+    loaded.timings.returnDelayMs = timing.value(QStringLiteral("returnDelayMs")).toInt(loaded.timings.returnDelayMs);
+    loaded.timings.eventsPerChange =
+        timing.value(QStringLiteral("eventsPerChange")).toInt(loaded.timings.eventsPerChange);
+    const QJsonArray devices = root.value(QStringLiteral("devices")).toArray();
+    for (const QJsonValue &device : devices)
+        loaded.devices.append(deviceSpec(device.toObject()));
+    *config = loaded;
+    return true;
+}

@@ -1,5 +1,6 @@
 #include "app/Application.h"
 #include "app/CommandLine.h"
+#include "app/TerminationSignals.h"
 #include "browser/ClientApp.h"
 #include "browser/ClientHandler.h"
 #include "common/GlobalState.h"
@@ -28,6 +29,7 @@ int main(int argc, char *argv[])
     int exitCode = 0;
     {
         Application app(argc, argv);
+        TerminationSignals terminationSignals;
         if (!GlobalState::quitting()) {
             app.init();
             exitCode = app.exec();

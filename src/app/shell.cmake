@@ -4,6 +4,7 @@ add_library(vel_app STATIC
   ${CMAKE_CURRENT_LIST_DIR}/PsApplication.h
   ${CMAKE_CURRENT_LIST_DIR}/InstanceProtocol.h ${CMAKE_CURRENT_LIST_DIR}/InstanceProtocol.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CommandLine.h ${CMAKE_CURRENT_LIST_DIR}/CommandLine.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TerminationSignals.h ${CMAKE_CURRENT_LIST_DIR}/TerminationSignals.cpp
 )
 target_link_libraries(vel_app PUBLIC vel_common vel_browser vel_window Qt5::Widgets Qt5::Network)
 

@@ -1,0 +1,168 @@
+// The real program: window requests, request routing, page events and pop-ups, seen from the page.
+#include "E2eApp.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRect>
+#include <QRegularExpression>
+#include <QtTest>
+
+namespace {
+
+// The main window's geometry as the X server sees it.
+QRect windowGeometry()
+{
+    QProcess xdotool;
+    xdotool.start(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--name"),
+                                              QStringLiteral("^Velmora Hub$"), QStringLiteral("getwindowgeometry"),
+                                              QStringLiteral("--shell")});
+    xdotool.waitForFinished(5000);
+    const QString out = QString::fromUtf8(xdotool.readAllStandardOutput());
+    auto value = [&](const char *key) {
+        const QRegularExpression re(QStringLiteral("%1=(-?\\d+)").arg(QLatin1String(key)));
+        return re.match(out).captured(1).toInt();
+    };
+    return QRect(value("X"), value("Y"), value("WIDTH"), value("HEIGHT"));
+}
+
+} // namespace
+
+class BrowserE2eTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        m_app.useTestPage();
+        QVERIFY2(m_app.start(), "the program did not show its page");
+    }
+
+    void cleanupTestCase() { QCOMPARE(m_app.stop(), 0); }
+
+    void startupIsLogged()
+    {
+        QVERIFY(m_app.waitForLog(QStringLiteral("mainwindow show!")));
+        QVERIFY(m_app.log().contains(QStringLiteral(":INFO:application(")));
+    }
+
+    void moveWindowMovesAndAnswers()
+    {
+        QCOMPARE(m_app.query(QStringLiteral("moveWindow:120,90,820,610")).summary(), QStringLiteral("ok:"));
+        QTRY_COMPARE_WITH_TIMEOUT(windowGeometry(), QRect(120, 90, 820, 610), 5000);
+    }
+
+    void moveWindowIsFittedIntoTheWorkArea()
+    {
+        QCOMPARE(m_app.query(QStringLiteral("moveWindow 1500,-40,820,610")).summary(), QStringLiteral("ok:"));
+        const QRect screen(0, 0, 1600, 1000);
+        QTRY_VERIFY_WITH_TIMEOUT(screen.contains(windowGeometry()), 5000);
+        QCOMPARE(windowGeometry().size(), QSize(820, 610));
+    }
+
+    void maximiseAndRestore()
+    {
+        m_app.query(QStringLiteral("moveWindow:100,100,820,610"));
+        QTRY_COMPARE_WITH_TIMEOUT(windowGeometry(), QRect(100, 100, 820, 610), 5000);
+        QCOMPARE(m_app.query(QStringLiteral("{\"funcname\":\"maxsizeWindow\"}"), 500).summary(),
+                 QStringLiteral("none"));
+        QTRY_COMPARE_WITH_TIMEOUT(windowGeometry().size(), QSize(1600, 1000), 5000);
+        QCOMPARE(m_app.query(QStringLiteral("{\"funcname\":\"restoreWindow\"}"), 500).summary(),
+                 QStringLiteral("none"));
+        QTRY_COMPARE_WITH_TIMEOUT(windowGeometry(), QRect(100, 100, 820, 610), 5000);
+    }
+
+    void requestsWithoutAnswer_data()
+    {
+        QTest::addColumn<QString>("request");
+        QTest::newRow("three numbers") << QStringLiteral("moveWindow:1,2,3");
+        QTest::newRow("not JSON") << QStringLiteral("hello");
+        QTest::newRow("array") << QStringLiteral("[\"goback\"]");
+        QTest::newRow("no funcname") << QStringLiteral("{\"name\":\"goback\"}");
+        QTest::newRow("letter case") << QStringLiteral("{\"funcname\":\"goBack\"}");
+        QTest::newRow("unknown command") << QStringLiteral("{\"funcname\":\"noSuchCommand\"}");
+        QTest::newRow("maximise with a blank") << QStringLiteral(" {\"funcname\":\"maxsizeWindow\"}");
+    }
+
+    void requestsWithoutAnswer()
+    {
+        QFETCH(QString, request);
+        const QRect before = windowGeometry();
+        QCOMPARE(m_app.query(request, 700).summary(), QStringLiteral("none"));
+        QCOMPARE(windowGeometry(), before);
+    }
+
+    void commandsAnswerFromTheTable()
+    {
+        QCOMPARE(m_app.query(QStringLiteral("{\"funcname\":\"goforward\"}")).summary(), QStringLiteral("ok:goforward"));
+    }
+
+    void routerValidatesItsArguments_data()
+    {
+        QTest::addColumn<QString>("call");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("request missing") << QStringLiteral("cefQuery({})")
+            << QStringLiteral("Invalid arguments; object member 'request' is required and must have type string");
+        QTest::newRow("request a number") << QStringLiteral("cefQuery({request: 1})")
+            << QStringLiteral("Invalid arguments; object member 'request' is required and must have type string");
+        QTest::newRow("onSuccess not a function") << QStringLiteral("cefQuery({request: 'x', onSuccess: 1})")
+            << QStringLiteral("Invalid arguments; object member 'onSuccess' must have type function");
+        QTest::newRow("onFailure not a function") << QStringLiteral("cefQuery({request: 'x', onFailure: 'f'})")
+            << QStringLiteral("Invalid arguments; object member 'onFailure' must have type function");
+        QTest::newRow("persistent not boolean") << QStringLiteral("cefQuery({request: 'x', persistent: 1})")
+            << QStringLiteral("Invalid arguments; object member 'persistent' must have type boolean");
+    }
+
+    void routerValidatesItsArguments()
+    {
+        QFETCH(QString, call);
+        QFETCH(QString, message);
+        const QString script = QStringLiteral("(function () { try { %1; return 'no error'; } "
+                                              "catch (e) { return e.message; } })()").arg(call);
+        QCOMPARE(m_app.eval(script).toString(), message);
+    }
+
+    void queryReturnsAnId()
+    {
+        QVERIFY(m_app.eval(QStringLiteral("cefQuery({request: 'x'})")).toInt() > 0);
+    }
+
+    void popupOpensInTheSystemBrowser()
+    {
+        m_app.eval(QStringLiteral("document.getElementById('popup').click(); true"));
+        QTRY_VERIFY_WITH_TIMEOUT(m_app.readFile(QStringLiteral("opened-urls.txt")).contains("127.0.0.1:9/elsewhere"),
+                                 10000);
+        QCOMPARE(m_app.pageTargets().size(), 1);
+    }
+
+    void noContextMenu()
+    {
+        // A right click never opens a menu window: the page targets stay one and the page keeps answering.
+        QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("300"),
+                                                      QStringLiteral("300"), QStringLiteral("click"), QStringLiteral("3")});
+        QCOMPARE(m_app.query(QStringLiteral("{\"funcname\":\"goforward\"}")).summary(), QStringLiteral("ok:goforward"));
+    }
+
+    // Last: it leaves the start page.
+    void navigationReportsStateAndDropsOpenQueries()
+    {
+        // A query that nobody answers, open while the page navigates, is dropped with its page.
+        m_app.eval(QStringLiteral("cefQuery({request: 'moveWindow:1,2', onSuccess: function () {}}); true"));
+        m_app.eval(QStringLiteral("document.getElementById('next').click(); true"));
+        QTRY_VERIFY_WITH_TIMEOUT(m_app.eval(QStringLiteral("location.pathname")).toString().endsWith(
+                                     QLatin1String("page2.html")), 10000);
+        const QJsonArray events = m_app.waitForEvents(QStringLiteral("navStateChanged"));
+        QVERIFY(!events.isEmpty());
+        QCOMPARE(events.last().toArray(), (QJsonArray{true, false}));
+        QCOMPARE(m_app.query(QStringLiteral("{\"funcname\":\"goback\"}")).summary(), QStringLiteral("ok:goback"));
+        QTRY_VERIFY_WITH_TIMEOUT(m_app.eval(QStringLiteral("location.pathname")).toString().endsWith(
+                                     QLatin1String("index.html")), 10000);
+    }
+
+private:
+    E2eApp m_app;
+};
+
+QTEST_GUILESS_MAIN(BrowserE2eTest)
+#include "test_e2e_browser.moc"

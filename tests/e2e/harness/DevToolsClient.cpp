@@ -1,0 +1,28 @@
+#include "DevToolsClient.h"
+
+#include "E2eApp.h"
+
+#include <QJsonDocument>
+
+bool DevToolsClient::open(const QUrl &webSocketUrl, int timeoutMs)
+{
+    connect(&m_socket, &QWebSocket::textMessageReceived, this, [this](const QString &message) {
+        const QJsonObject object = QJsonDocument::fromJson(message.toUtf8()).object();
+        if (object.contains(QStringLiteral("id")))
+            m_results.insert(object.value(QStringLiteral("id")).toInt(), object);
+    });
+    m_socket.open(webSocketUrl);
+    return E2eApp::waitUntil([this] { return m_socket.state() == QAbstractSocket::ConnectedState; },
+                             timeoutMs);
+}
+
+QJsonObject DevToolsClient::call(const QString &method, const QJsonObject &params, int timeoutMs)
+{
+    const int id = m_nextId++;
+    QJsonObject message{{QStringLiteral("id"), id}, {QStringLiteral("method"), method},
+                        {QStringLiteral("params"), params}};
+    m_socket.sendTextMessage(QString::fromUtf8(QJsonDocument(message).toJson(QJsonDocument::Compact)));
+    if (!E2eApp::waitUntil([this, id] { return m_results.contains(id); }, timeoutMs))
+        return {};
+    return m_results.take(id);
+}

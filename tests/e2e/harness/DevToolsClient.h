@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QMap>
+#include <QObject>
+#include <QWebSocket>
+
+// A minimal client of the Chrome DevTools protocol: one page target, request/response by id.
+class DevToolsClient : public QObject
+{
+    Q_OBJECT
+public:
+    bool open(const QUrl &webSocketUrl, int timeoutMs);
+    // Sends a method call and waits for its result; an empty object on time-out.
+    QJsonObject call(const QString &method, const QJsonObject &params, int timeoutMs);
+
+private:
+    QWebSocket m_socket;
+    int m_nextId = 1;
+    QMap<int, QJsonObject> m_results;
+};

@@ -68,6 +68,7 @@ bool HttpConnection::parseHead(int headEnd)
         return false;
     m_request.method = requestLine.at(0);
     const QByteArray target = requestLine.at(1);
+    m_request.target = target;
     const int question = target.indexOf('?');
     m_request.path = QString::fromUtf8(QByteArray::fromPercentEncoding(question < 0 ? target : target.left(question)));
     m_request.rawQuery = question < 0 ? QByteArray() : target.mid(question + 1);

@@ -7,6 +7,7 @@
 
 struct HttpRequest {
     QByteArray method;
+    QByteArray target; // as on the request line
     QString path;
     QByteArray rawQuery;
     QList<QPair<QByteArray, QByteArray>> headers;

@@ -28,6 +28,7 @@ void RequestLog::write(const HttpRequest &request)
 
     QJsonObject line;
     line.insert(QStringLiteral("method"), QString::fromLatin1(request.method));
+    line.insert(QStringLiteral("target"), QString::fromLatin1(request.target));
     line.insert(QStringLiteral("path"), request.path);
     line.insert(QStringLiteral("rawQuery"), QString::fromLatin1(request.rawQuery));
     line.insert(QStringLiteral("query"), query);

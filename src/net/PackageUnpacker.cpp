@@ -78,6 +78,13 @@ bool unpackSync(const QString &packagePath)
     if (!reader.verify(false))
         return logFailure(reader.errorLine());
 
+    // Sync packages create no folders. Every target is checked before the first file is
+    // replaced, so a package that cannot be placed whole changes nothing.
+    for (const PackageReader::Entry &entry : reader.entries()) {
+        const QString target = AppDirectory::withSlash() + entry.name;
+        if (!QFileInfo(target).absoluteDir().exists() || QFileInfo(target).isDir())
+            return logFailure(QStringLiteral("Can't open '%1' for read..\n").arg(target));
+    }
     for (const PackageReader::Entry &entry : reader.entries()) {
         const QString target = AppDirectory::withSlash() + entry.name;
         QString error;

@@ -95,6 +95,7 @@ void RangedDownloader::sendRequest()
     connect(reply, &QNetworkReply::downloadProgress, this, &RangedDownloader::partFinished);
     connect(reply, &QNetworkReply::errorOccurred, this, &RangedDownloader::partFailed);
     connect(reply, &QNetworkReply::metaDataChanged, this, &RangedDownloader::partMetaGot);
+    connect(reply, &QNetworkReply::readyRead, this, &RangedDownloader::partArrived);
     connect(reply, &QNetworkReply::finished, this, &RangedDownloader::replyFinished);
 }
 
@@ -180,9 +181,13 @@ void RangedDownloader::partFinished(qint64 got, qint64 total)
 
 void RangedDownloader::partFailed(QNetworkReply::NetworkError e)
 {
-    if (!reply)
+    // Progress reports are throttled by the network layer, so the error can come before the
+    // report of the bytes that arrived ahead of it: check the status and keep those bytes here.
+    if (!reply || !acceptStatus())
         return;
     const int status = httpStatus(reply);
+    if (status != kStatusRangeNotSatisfiable && reply->bytesAvailable() > 0 && !appendArrived())
+        return;
     reply->deleteLater();
     reply = nullptr;
     if (status == kStatusRangeNotSatisfiable) {
@@ -194,6 +199,14 @@ void RangedDownloader::partFailed(QNetworkReply::NetworkError e)
     output.close();
     VLOG(kSource, QStringLiteral("Update Error: failed to download part starting from %1, error %2").arg(already).arg(e));
     emit downLoadFailed();
+}
+
+void RangedDownloader::partArrived()
+{
+    // Bytes go to disk as they arrive: an aborted reply (a stall) drops what it still buffers.
+    if (!reply || !acceptStatus() || httpStatus(reply) == kStatusRangeNotSatisfiable)
+        return;
+    appendArrived();
 }
 
 void RangedDownloader::replyFinished()

@@ -65,6 +65,7 @@ protected:
     QMutex lock;
 
 private slots:
+    void partArrived();
     void replyFinished();
 
 private:

@@ -1,0 +1,370 @@
+#include "tst_Downloaders.h"
+
+#include "DownloadWatcher.h"
+#include "LogCapture.h"
+#include "TestDirs.h"
+#include "VendorServerProcess.h"
+#include "net/PackageWriter.h"
+#include "net/PsUpdateDownloader.h"
+#include "net/PsynfileDownLoader.h"
+#include "net/commonFileDownloader.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonObject>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QTest>
+#include <QThread>
+
+namespace {
+
+constexpr int kDataSize = 350000; // three whole parts and a bit
+
+QByteArray randomBytes(int size)
+{
+    QByteArray bytes(size, '\0');
+    QRandomGenerator generator(42);
+    for (char &c : bytes)
+        c = static_cast<char>(generator.bounded(256));
+    return bytes;
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        file.write(bytes);
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QString lastRange(const VendorServerProcess &server)
+{
+    return server.requests().last().value("headers").toObject().value("range").toString();
+}
+
+// A downloader of the class named by the row, for a URL and its place (sub-folder or kind).
+RangedDownloader *makeDownloader(const QString &kind, QThread *thread, const QString &url, const QString &place)
+{
+    if (kind == QLatin1String("common"))
+        return new commonFileDownloader(thread, url, place);
+    if (kind == QLatin1String("update"))
+        return new PsUpdateDownloader(thread, url, place);
+    return new PsynfileDownLoader(thread, url, place);
+}
+
+} // namespace
+
+void DownloadersTest::initTestCase()
+{
+    m_data = randomBytes(kDataSize);
+    writeFile(m_served.filePath(QStringLiteral("data.bin")), m_data);
+    writeFile(m_served.filePath(QStringLiteral("two-parts.bin")), m_data.left(2 * 102400));
+}
+
+bool DownloadersTest::startServer(VendorServerProcess &server, const QStringList &faults)
+{
+    return server.start(QStringList{QStringLiteral("--files"), m_served.path()} + faults);
+}
+
+void DownloadersTest::freshDownload()
+{
+    TempAppDir app;
+    VendorServerProcess server;
+    QVERIFY(startServer(server));
+    auto *thread = new QThread;
+    auto *downloader = new commonFileDownloader(thread, server.url("/files/data.bin"), QStringLiteral("downloads"));
+    QCOMPARE(downloader->outputPath(), app.filePath(QStringLiteral("downloads/data.bin")));
+    QCOMPARE(commonFileDownloader::outputPathFor(server.url("/files/data.bin"), QStringLiteral("downloads")),
+             downloader->outputPath());
+    DownloadWatcher watcher(downloader, thread);
+    QVERIFY(watcher.run());
+
+    QCOMPARE(watcher.finished, 1);
+    QCOMPARE(watcher.failed, 0);
+    QCOMPARE(lastRange(server), QStringLiteral("bytes=0-"));
+    QCOMPARE(watcher.parts.last(), qMakePair(qint64(kDataSize), qint64(kDataSize)));
+    QCOMPARE(app.read(QStringLiteral("downloads/data.bin")), m_data);
+}
+
+void DownloadersTest::resumeAfterCutConnection()
+{
+    TempAppDir app;
+    LogCapture log;
+    const QString output = app.filePath(QStringLiteral("downloads/data.bin"));
+    {
+        VendorServerProcess cutting;
+        QVERIFY(startServer(cutting, {QStringLiteral("--cut-after"), QStringLiteral("250000")}));
+        auto *thread = new QThread;
+        DownloadWatcher watcher(new commonFileDownloader(thread, cutting.url("/files/data.bin"), "downloads"), thread);
+        QVERIFY(watcher.run());
+        QCOMPARE(watcher.failed, 1);
+        QCOMPARE(watcher.finished, 0);
+        QCOMPARE(QFileInfo(output).size(), 250000); // the partial file stays for resuming
+        QVERIFY2(log.contains("Update Error: failed to download part starting from 250000, error 2"),
+                 qPrintable(log.messages().join('\n')));
+    }
+    VendorServerProcess server;
+    QVERIFY(startServer(server));
+    auto *thread = new QThread;
+    auto *downloader = new commonFileDownloader(thread, server.url("/files/data.bin"), "downloads");
+    QCOMPARE(QFileInfo(output).size(), 204800); // cut back to whole parts before asking
+    DownloadWatcher watcher(downloader, thread);
+    QVERIFY(watcher.run());
+    QCOMPARE(watcher.finished, 1);
+    QCOMPARE(lastRange(server), QStringLiteral("bytes=204800-"));
+    // Progress counts the current reply only.
+    QCOMPARE(watcher.parts.last(), qMakePair(qint64(kDataSize - 204800), qint64(kDataSize - 204800)));
+    QCOMPARE(readFile(output), m_data);
+}
+
+void DownloadersTest::wholePartsThenRangeEndCompletes()
+{
+    TempAppDir app;
+    VendorServerProcess server;
+    QVERIFY(startServer(server));
+    const QByteArray whole = m_data.left(2 * 102400);
+    app.write(QStringLiteral("downloads/two-parts.bin"), whole);
+    auto *thread = new QThread;
+    DownloadWatcher watcher(new commonFileDownloader(thread, server.url("/files/two-parts.bin"), "downloads"), thread);
+    QVERIFY(watcher.run());
+    QCOMPARE(lastRange(server), QStringLiteral("bytes=204800-"));
+    QCOMPARE(watcher.finished, 1);
+    QCOMPARE(watcher.failed, 0);
+    QCOMPARE(app.read(QStringLiteral("downloads/two-parts.bin")), whole); // the 416 body is not file content
+}
+
+void DownloadersTest::fileShorterThanOnePartStartsOver()
+{
+    TempAppDir app;
+    VendorServerProcess server;
+    QVERIFY(startServer(server));
+    app.write(QStringLiteral("downloads/data.bin"), QByteArray(50000, 'x'));
+    auto *thread = new QThread;
+    auto *downloader = new commonFileDownloader(thread, server.url("/files/data.bin"), "downloads");
+    QVERIFY(!QFileInfo::exists(downloader->outputPath()));
+    DownloadWatcher watcher(downloader, thread);
+    QVERIFY(watcher.run());
+    QCOMPARE(lastRange(server), QStringLiteral("bytes=0-"));
+    QCOMPARE(app.read(QStringLiteral("downloads/data.bin")), m_data);
+}
+
+void DownloadersTest::serverIgnoringRangeStartsOver()
+{
+    TempAppDir app;
+    VendorServerProcess server;
+    QVERIFY(startServer(server, {QStringLiteral("--ignore-range")}));
+    app.write(QStringLiteral("downloads/data.bin"), m_data.left(204800));
+    auto *thread = new QThread;
+    DownloadWatcher watcher(new commonFileDownloader(thread, server.url("/files/data.bin"), "downloads"), thread);
+    QVERIFY(watcher.run());
+    QCOMPARE(lastRange(server), QStringLiteral("bytes=204800-"));
+    QCOMPARE(watcher.finished, 1);
+    QCOMPARE(app.read(QStringLiteral("downloads/data.bin")), m_data);
+}
+
+void DownloadersTest::badStatusTakesFatalPath_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("place");
+    QTest::addColumn<QString>("partial"); // a resumable file left from before
+    QTest::addColumn<QString>("removed"); // what the fatal path deletes
+    QTest::newRow("generic: the output file") << "common" << "downloads" << "downloads/data.bin" << "downloads/data.bin";
+    QTest::newRow("update: the whole update folder") << "update" << "client" << "tupdates/client/data.bin" << "tupdates";
+    QTest::newRow("sync: its working folder") << "sync" << "loadUrl" << "loadUrl/url/data.bin" << "loadUrl";
+}
+
+void DownloadersTest::badStatusTakesFatalPath()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, place);
+    QFETCH(QString, partial);
+    QFETCH(QString, removed);
+
+    TempAppDir app;
+    LogCapture log;
+    VendorServerProcess server;
+    QVERIFY(startServer(server, {QStringLiteral("--status"), QStringLiteral("404")}));
+    app.write(partial, m_data.left(250000));
+    app.write(QStringLiteral("tupdates/html/other.pkg"), "another kind's download");
+    auto *thread = new QThread;
+    DownloadWatcher watcher(makeDownloader(kind, thread, server.url("/files/data.bin"), place), thread);
+    QVERIFY(watcher.run());
+    QCOMPARE(lastRange(server), QStringLiteral("bytes=204800-"));
+    QCOMPARE(watcher.failed, 1);
+    QCOMPARE(watcher.finished, 0);
+    QCOMPARE(watcher.unpacked, 0);
+    QVERIFY2(log.contains("Update Error:Bad HTTP status received in partFinished():404"), qPrintable(log.messages().join("\n")));
+    QVERIFY(!QFileInfo::exists(app.filePath(removed)));
+}
+
+void DownloadersTest::unwritableOutputFails()
+{
+    TempAppDir app;
+    LogCapture log;
+    VendorServerProcess server;
+    QVERIFY(startServer(server));
+    QDir().mkpath(app.filePath(QStringLiteral("downloads/data.bin/occupied")));
+    auto *thread = new QThread;
+    DownloadWatcher watcher(new commonFileDownloader(thread, server.url("/files/data.bin"), "downloads"), thread);
+    QVERIFY(watcher.run());
+    QCOMPARE(watcher.failed, 1);
+    QCOMPARE(watcher.finished, 0);
+    QVERIFY(log.contains(QStringLiteral("Update Error: Could not open output file '%1' for appending")
+                             .arg(app.filePath(QStringLiteral("downloads/data.bin")))));
+}
+
+void DownloadersTest::stalledDownloadFails()
+{
+    TempAppDir app;
+    VendorServerProcess server;
+    QVERIFY(startServer(server, {QStringLiteral("--cut-after"), QStringLiteral("150000"), QStringLiteral("--stall")}));
+    auto *thread = new QThread;
+    auto *downloader = new commonFileDownloader(thread, server.url("/files/data.bin"), "downloads");
+    downloader->setStallTimeout(300);
+    DownloadWatcher watcher(downloader, thread);
+    QVERIFY(watcher.run());
+    QCOMPARE(watcher.failed, 1);
+    QCOMPARE(watcher.finished, 0);
+    QCOMPARE(app.read(QStringLiteral("downloads/data.bin")).size(), 150000); // kept for resuming
+}
+
+void DownloadersTest::fallbackNames()
+{
+    TempAppDir app;
+    struct Row {
+        const char *kind;
+        const char *place;
+        const char *url;
+        const char *expected; // relative to the application directory
+    };
+    const Row rows[] = {
+        {"common", "downloads", "http://127.0.0.1:1/files/", "downloads/file-\\d+"},
+        {"common", "downloads", "http://127.0.0.1:1/files/?name=x", "downloads/file-\\d+"},
+        {"update", "html", "http://127.0.0.1:1/", "tupdates/html/tupdate-\\d+"},
+        {"sync", "", "http://127.0.0.1:1/x/", "tupload/download/tupload-\\d+"},
+        {"sync", "loadUrl", "http://127.0.0.1:1/x/", "loadUrl/url/tupload-\\d+"},
+        {"common", "downloads", "http://127.0.0.1:1/files/a.pkg?x=1", "downloads/a\\.pkg"},
+    };
+    for (const Row &row : rows) {
+        QThread thread;
+        RangedDownloader *downloader = makeDownloader(row.kind, &thread, row.url, row.place);
+        const QRegularExpression expected(
+            QStringLiteral("^%1%2$").arg(QRegularExpression::escape(app.path() + "/"), QLatin1String(row.expected)));
+        QVERIFY2(expected.match(downloader->outputPath()).hasMatch(), qPrintable(downloader->outputPath()));
+        delete downloader;
+    }
+}
+
+void DownloadersTest::foldersArePreparedBeforeStart()
+{
+    TempAppDir app;
+    app.write(QStringLiteral("tupdates/stray.tmp"), "x");
+    app.write(QStringLiteral("tupdates/html/old.pkg"), "x");
+    app.write(QStringLiteral("tupdates/client/kept.pkg"), "x");
+    app.write(QStringLiteral("tupdates/html/page.pkg"), m_data.left(102400));
+    app.write(QStringLiteral("tupload/stray"), "x");
+    app.write(QStringLiteral("tupload/download/stray"), "x");
+    app.write(QStringLiteral("tupload/upload/synchronize.dat"), "x");
+    QThread thread;
+    delete new PsUpdateDownloader(&thread, QStringLiteral("http://127.0.0.1:1/page.pkg"), QStringLiteral("html"));
+    delete new PsynfileDownLoader(&thread, QStringLiteral("http://127.0.0.1:1/sync.pkg"), QString());
+
+    QVERIFY(!QFileInfo::exists(app.filePath(QStringLiteral("tupdates/stray.tmp"))));
+    QVERIFY(!QFileInfo::exists(app.filePath(QStringLiteral("tupdates/html/old.pkg"))));
+    QVERIFY(QFileInfo::exists(app.filePath(QStringLiteral("tupdates/client/kept.pkg"))));
+    QCOMPARE(QFileInfo(app.filePath(QStringLiteral("tupdates/html/page.pkg"))).size(), 102400);
+    QVERIFY(!QFileInfo::exists(app.filePath(QStringLiteral("tupload/stray"))));
+    QVERIFY(!QFileInfo::exists(app.filePath(QStringLiteral("tupload/download/stray"))));
+    QVERIFY(QFileInfo::exists(app.filePath(QStringLiteral("tupload/upload/synchronize.dat"))));
+}
+
+void DownloadersTest::updatePackageIsUnpacked()
+{
+    TempAppDir app;
+    QByteArray package;
+    QVERIFY(PackageWriter::buildUpdate(QStringLiteral("2.5"),
+                                       {{QStringLiteral("readme.txt"), "hello"}, {QStringLiteral("big.bin"), m_data}},
+                                       &package));
+    writeFile(m_served.filePath(QStringLiteral("update.pkg")), package);
+    VendorServerProcess server;
+    QVERIFY(startServer(server));
+    auto *thread = new QThread;
+    DownloadWatcher watcher(new PsUpdateDownloader(thread, server.url("/files/update.pkg"), "html"), thread);
+    QVERIFY(watcher.run());
+    QCOMPARE(watcher.finished, 1);
+    QCOMPARE(watcher.unpacked, 1);
+    QCOMPARE(watcher.failed, 0);
+    QCOMPARE(watcher.version, QStringLiteral("2.5"));
+    QCOMPARE(app.read(QStringLiteral("tupdates/html/ready/readme.txt")), QByteArray("hello"));
+    QCOMPARE(app.read(QStringLiteral("tupdates/html/ready/big.bin")), m_data);
+    QVERIFY(!QFileInfo::exists(app.filePath(QStringLiteral("tupdates/html/update.pkg"))));
+}
+
+void DownloadersTest::syncPackageIsUnpacked_data()
+{
+    QTest::addColumn<QString>("subFolder");
+    QTest::newRow("configuration sync") << QString();
+    QTest::newRow("page URL package") << QStringLiteral("loadUrl");
+}
+
+void DownloadersTest::syncPackageIsUnpacked()
+{
+    QFETCH(QString, subFolder);
+    TempAppDir app;
+    app.write(QStringLiteral("Resources/profiles/p.xml"), "old");
+    QByteArray package;
+    QVERIFY(PackageWriter::buildSync({{QStringLiteral("Resources/profiles/p.xml"), "new"}}, &package));
+    writeFile(m_served.filePath(QStringLiteral("sync.dat")), package);
+    VendorServerProcess server;
+    QVERIFY(startServer(server));
+    auto *thread = new QThread;
+    auto *downloader = new PsynfileDownLoader(thread, server.url("/files/sync.dat"), subFolder);
+    const QString packagePath = downloader->outputPath();
+    DownloadWatcher watcher(downloader, thread);
+    QVERIFY(watcher.run());
+    QCOMPARE(watcher.finished, 1);
+    QCOMPARE(watcher.unpacked, 1);
+    QCOMPARE(watcher.failed, 0);
+    QCOMPARE(app.read(QStringLiteral("Resources/profiles/p.xml")), QByteArray("new"));
+    QVERIFY(!QFileInfo::exists(packagePath));
+}
+
+void DownloadersTest::badPackageTakesFatalPath_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("place");
+    QTest::addColumn<QString>("removed");
+    QTest::newRow("update") << "update" << "html" << "tupdates";
+    QTest::newRow("sync") << "sync" << "loadUrl" << "loadUrl";
+}
+
+void DownloadersTest::badPackageTakesFatalPath()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, place);
+    QFETCH(QString, removed);
+    TempAppDir app;
+    LogCapture log;
+    QByteArray package;
+    QVERIFY(PackageWriter::buildSync({{QStringLiteral("p.xml"), "new"}}, &package));
+    package[200] = static_cast<char>(package[200] ^ 1);
+    writeFile(m_served.filePath(QStringLiteral("broken.pkg")), package);
+    VendorServerProcess server;
+    QVERIFY(startServer(server));
+    auto *thread = new QThread;
+    DownloadWatcher watcher(makeDownloader(kind, thread, server.url("/files/broken.pkg"), place), thread);
+    QVERIFY(watcher.run());
+    QCOMPARE(watcher.finished, 1);
+    QCOMPARE(watcher.failed, 1);
+    QCOMPARE(watcher.unpacked, 0);
+    QVERIFY(log.contains("Update Error: bad SHA1 hash of update file!"));
+    QVERIFY(!QFileInfo::exists(app.filePath(removed)));
+    QVERIFY(!QFileInfo::exists(app.filePath(QStringLiteral("p.xml"))));
+}

@@ -1,0 +1,99 @@
+#include "tst_LzmaCodec.h"
+
+#include "LzmaSdkReference.h"
+#include "net/LzmaCodec.h"
+
+#include <QRandomGenerator>
+#include <QTest>
+
+namespace {
+
+QByteArray randomBytes(int size, quint32 seed)
+{
+    QByteArray bytes(size, '\0');
+    QRandomGenerator generator(seed);
+    for (char &c : bytes)
+        c = static_cast<char>(generator.bounded(256));
+    return bytes;
+}
+
+QByteArray textBytes()
+{
+    QByteArray text;
+    for (int i = 0; i < 5000; ++i)
+        text += "<profile key=\"" + QByteArray::number(i % 97) + "\" value=\"macro\"/>\r\n";
+    return text;
+}
+
+LzmaCodec::Result decodeWithUs(const QByteArray &properties, const QByteArray &stream, int size, QByteArray *out)
+{
+    return LzmaCodec::decode(properties.constData(), stream.constData(), stream.size(), size, out);
+}
+
+} // namespace
+
+void LzmaCodecTest::compatibleWithTheSdk_data()
+{
+    QTest::addColumn<QByteArray>("payload");
+    QTest::newRow("one byte") << QByteArray("x");
+    QTest::newRow("profile text") << textBytes();
+    QTest::newRow("random") << randomBytes(300000, 7);
+    QTest::newRow("zeros") << QByteArray(1 << 20, '\0');
+}
+
+void LzmaCodecTest::compatibleWithTheSdk()
+{
+    QFETCH(QByteArray, payload);
+
+    QByteArray ourProps, ourStream, decoded;
+    QCOMPARE(LzmaCodec::encode(payload, payload.size() + (1 << 20), &ourProps, &ourStream), LzmaCodec::Ok);
+    QCOMPARE(decodeWithUs(ourProps, ourStream, payload.size(), &decoded), LzmaCodec::Ok);
+    QCOMPARE(decoded, payload);
+    QCOMPARE(LzmaSdkReference::decode(ourProps, ourStream, payload.size(), &decoded), 0);
+    QCOMPARE(decoded, payload);
+
+    for (const bool endMarker : {false, true}) {
+        QByteArray sdkProps, sdkStream;
+        QCOMPARE(LzmaSdkReference::encode(payload, endMarker, &sdkProps, &sdkStream), 0);
+        QCOMPARE(sdkProps, ourProps); // same settings, same properties block
+        QCOMPARE(decodeWithUs(sdkProps, sdkStream, payload.size(), &decoded), LzmaCodec::Ok);
+        QCOMPARE(decoded, payload);
+    }
+}
+
+void LzmaCodecTest::rejectsStreamsThatDoNotEndAtTheSize_data()
+{
+    QTest::addColumn<int>("cut");       // bytes removed from the end of the stream
+    QTest::addColumn<int>("sizeDelta"); // added to the declared size
+    QTest::addColumn<int>("expected");
+    QTest::newRow("stream cut short") << 20 << 0 << int(LzmaCodec::InputEnded);
+    QTest::newRow("declared size too large") << 0 << 1 << int(LzmaCodec::InputEnded);
+    QTest::newRow("declared size too small") << 0 << -1 << int(LzmaCodec::DataError);
+}
+
+void LzmaCodecTest::rejectsStreamsThatDoNotEndAtTheSize()
+{
+    QFETCH(int, cut);
+    QFETCH(int, sizeDelta);
+    QFETCH(int, expected);
+    const QByteArray payload = textBytes();
+    QByteArray props, stream, decoded;
+    QCOMPARE(LzmaCodec::encode(payload, payload.size() * 2, &props, &stream), LzmaCodec::Ok);
+    stream.chop(cut);
+    QCOMPARE(int(decodeWithUs(props, stream, payload.size() + sizeDelta, &decoded)), expected);
+    QVERIFY(decoded.isEmpty());
+}
+
+void LzmaCodecTest::rejectsBadProperties()
+{
+    QByteArray props, stream, decoded;
+    QCOMPARE(LzmaCodec::encode(textBytes(), 1 << 20, &props, &stream), LzmaCodec::Ok);
+    props[0] = static_cast<char>(225); // lc/lp/pb byte out of range
+    QCOMPARE(decodeWithUs(props, stream, textBytes().size(), &decoded), LzmaCodec::Unsupported);
+}
+
+void LzmaCodecTest::reportsTooSmallOutputArea()
+{
+    QByteArray props, stream;
+    QCOMPARE(LzmaCodec::encode(randomBytes(10000, 3), 100, &props, &stream), LzmaCodec::OutputFull);
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QObject>
+
+class PackageTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void writerBuildsWhatTheReaderReads();
+    void writerRefusesWhatItCannotPack();
+    void unpacksUpdateIntoReadyFolder();
+    void reservedAreaIsNotRead();
+    void unpacksSyncIntoApplicationDirectory();
+    void rejectsBadPackages_data();
+    void rejectsBadPackages();
+    void blockedReadyFolderStopsUnpacking();
+    void failedWriteLeavesNoReadyFolder();
+    void syncTargetFolderMustExist();
+};

@@ -1,6 +1,8 @@
 #include "app/Application.h"
 
 #include "app/InstanceProtocol.h"
+#include "app/SystemTray.h"
+#include "profiles/ClientIdentity.h"
 #include "browser/ClientHandler.h"
 #include "common/AppDirectory.h"
 #include "common/GlobalState.h"
@@ -82,11 +84,21 @@ void Application::init()
 
 void Application::startApp()
 {
-    // The settings file arrives with the configuration store; until then the window uses defaults.
-    m_mainWindow = new Window(m_confMap);
-    m_mainWindow->winId();
-    ClientHandler::instance()->setMainWindowHandle(m_mainWindow->winId());
+    m_conf.load(ClientIdentity::fromSystem());
+
+    m_mainWindow = new Window(m_conf);
+    const WId handle = m_mainWindow->winId();
+    ClientHandler::instance()->setMainWindowHandle(handle);
+
+    m_tray = new SystemTray(m_mainWindow);
+    m_tray->show();
+    connect(m_tray, &QSystemTrayIcon::activated, m_mainWindow, &Window::onSystemtrayActive);
+    connect(m_tray, &SystemTray::showWidget, m_mainWindow, &Window::onshowWidget);
+    connect(m_tray, &SystemTray::closeApp, m_mainWindow, &Window::oncloseApp);
+    // Any orderly end (tray, page, session signals) writes what the page left pending.
+    connect(this, &QCoreApplication::aboutToQuit, m_mainWindow, &Window::flushProfiles);
     m_mainWindow->firstShow(m_autostart);
+
     APP_LOG(QStringLiteral("mainwindow show!"));
 }
 

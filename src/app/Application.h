@@ -9,7 +9,11 @@
 #include <QTimer>
 
 #include "app/PsApplication.h"
+#include "profiles/ConfStore.h"
 
+#include <memory>
+
+class SystemTray;
 class Window;
 
 // The application object: the single-instance handshake, start-up of the main window, and the
@@ -28,7 +32,7 @@ public:
 
     bool isAutostart() const { return m_autostart; }
     Window *mainWindow() const { return m_mainWindow; }
-    QMap<QString, QString> getConfMap() const { return m_confMap; }
+    ConfStore &conf() { return m_conf; }
 
     // How long a second instance waits for the running one before giving up.
     static constexpr int kResponseTimeoutMs = 5000;
@@ -49,8 +53,8 @@ private:
 
     static Application *s_instance;
 
-    QMap<QString, QString> m_confMap;
-    QString m_confText;
+    // The settings map and master text of conf.xml.
+    ConfStore m_conf;
     QString m_serverName;
     QLocalSocket *m_localSocket = nullptr;
     QString m_responseBuffer;
@@ -60,4 +64,5 @@ private:
     bool m_autostart = false;
     QTimer m_responseTimeout;
     Window *m_mainWindow = nullptr;
+    SystemTray *m_tray = nullptr;
 };

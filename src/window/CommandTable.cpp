@@ -1,20 +1,39 @@
 #include "window/Window.h"
 
+#include "profiles/ConfCommands.h"
+#include "profiles/ProfileCommands.h"
 #include "window/ViewCommands.h"
 
 // The page's command table in dispatch order. Each area's commands live in a class of their own.
 QVector<CommandDispatcher::Entry> Window::buildCommandTable()
 {
-    using namespace std::placeholders;
     auto bind = [](auto *object, auto method) -> CommandFn {
         return [object, method](const CommandArgs &args, const CallbackPtr &callback) {
             (object->*method)(args, callback);
         };
     };
     ViewCommands *view = m_viewCommands.get();
+    ConfCommands *conf = m_confCommands.get();
+    ProfileCommands *profile = m_profileCommands.get();
 
     return {
+        {QStringLiteral("queryProfile"), bind(profile, &ProfileCommands::queryProfile)},
+        {QStringLiteral("nodeCounterProfile"), bind(profile, &ProfileCommands::nodeCounterProfile)},
+        {QStringLiteral("modifyProfile"), bind(profile, &ProfileCommands::modifyProfile)},
+        {QStringLiteral("modifyProfileEx"), bind(profile, &ProfileCommands::modifyProfileEx)},
+        {QStringLiteral("modifyRemoveProfile"), bind(profile, &ProfileCommands::modifyRemoveProfile)},
+        {QStringLiteral("modifyAddProfile"), bind(profile, &ProfileCommands::modifyAddProfile)},
+        {QStringLiteral("modifyReplaceProfile"), bind(profile, &ProfileCommands::modifyReplaceProfile)},
+        {QStringLiteral("modifyReplaceSubNode"), bind(profile, &ProfileCommands::modifyReplaceSubNode)},
+        {QStringLiteral("modifyReplaceProfileEx"), bind(profile, &ProfileCommands::modifyReplaceProfileEx)},
+        {QStringLiteral("resetProfile"), bind(profile, &ProfileCommands::resetProfile)},
+        {QStringLiteral("queryHexByte"), bind(profile, &ProfileCommands::queryHexByte)},
         {QStringLiteral("goback"), bind(view, &ViewCommands::goback)},
         {QStringLiteral("goforward"), bind(view, &ViewCommands::goforward)},
+        {QStringLiteral("getConf"), bind(conf, &ConfCommands::getConf)},
+        {QStringLiteral("setConf"), bind(conf, &ConfCommands::setConf)},
+        {QStringLiteral("resetConf"), bind(conf, &ConfCommands::resetConf)},
+        {QStringLiteral("savexml"), bind(profile, &ProfileCommands::savexml)},
+        {QStringLiteral("saveXmlAs"), bind(profile, &ProfileCommands::saveXmlAs)},
     };
 }

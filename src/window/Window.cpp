@@ -8,12 +8,19 @@
 #include "common/Log.h"
 #include "window/ClientSize.h"
 #include "window/JsRequest.h"
+#include "platform/Autostart.h"
+#include "platform/QxtGlobalShortcut.h"
+#include "profiles/ConfCommands.h"
+#include "profiles/ConfStore.h"
+#include "profiles/ProfileCache.h"
+#include "profiles/ProfileCommands.h"
 #include "window/ViewCommands.h"
 
 #include <QCloseEvent>
 #include <QDebug>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QKeySequence>
 #include <QResizeEvent>
 #include <QScreen>
 #include <QUrl>
@@ -22,14 +29,17 @@ namespace {
 const char kWindowTitle[] = "Velmora Hub";
 } // namespace
 
-Window::Window(const ConfMap &confMap, QWidget *parent) : PsMainWindow(parent), m_confMap(confMap)
+Window::Window(ConfStore &conf, QWidget *parent)
+    : PsMainWindow(parent), m_conf(conf), m_autostart(Autostart::createSystem()),
+      m_profileCache(std::make_unique<ProfileCache>())
 {
     if (objectName().isEmpty())
         setObjectName(QStringLiteral("MainWindow"));
     setWindowTitle(QString::fromLatin1(kWindowTitle));
 
-    const QSize size = m_confMap.contains(QStringLiteral("clientSize"))
-                           ? parseClientSize(m_confMap.value(QStringLiteral("clientSize")))
+    const ConfStore::ConfMap confMap = m_conf.getConfMap();
+    const QSize size = confMap.contains(QStringLiteral("clientSize"))
+                           ? parseClientSize(confMap.value(QStringLiteral("clientSize")))
                            : QSize(800, 600);
     resize(size);
     setWindowOpacity(1.0);
@@ -53,7 +63,15 @@ Window::Window(const ConfMap &confMap, QWidget *parent) : PsMainWindow(parent), 
     connect(m_view, &QCefWebView::jsMessage, this, &Window::onJsMessage);
 
     m_viewCommands = std::make_unique<ViewCommands>(handler);
+    m_confCommands = std::make_unique<ConfCommands>(m_conf, *this);
+    m_profileCommands = std::make_unique<ProfileCommands>(*m_profileCache);
     m_dispatcher.setTable(buildCommandTable());
+
+    m_fastSwitch = new QxtGlobalShortcut(this);
+    m_testTool = new QxtGlobalShortcut(this);
+    m_confCommands->registerShortcutsFromConf();
+    connect(m_fastSwitch, &QxtGlobalShortcut::activated, this, &Window::showMouseConf);
+    connect(m_testTool, &QxtGlobalShortcut::activated, this, &Window::showDebug);
 
     installEventFilter(this);
 }
@@ -73,7 +91,32 @@ void Window::firstShow(bool autostart)
 
 bool Window::flushProfiles()
 {
-    return true;
+    return m_profileCache->flushProfiles();
+}
+
+bool Window::fastSwitchRegistered() const
+{
+    return m_confCommands->fastSwitchRegistered();
+}
+
+bool Window::testToolRegistered() const
+{
+    return m_confCommands->testToolRegistered();
+}
+
+void Window::setAutoStart(bool enable)
+{
+    m_autostart->setAutoStart(enable);
+}
+
+bool Window::registerFastSwitch(const QString &keySequence)
+{
+    return m_fastSwitch->setShortcut(QKeySequence(keySequence, QKeySequence::PortableText));
+}
+
+bool Window::registerTestTool(const QString &keySequence)
+{
+    return m_testTool->setShortcut(QKeySequence(keySequence, QKeySequence::PortableText));
 }
 
 void Window::onJsMessage(QString name, CallbackPtr callbackPtr)

@@ -8,21 +8,26 @@
 #include <memory>
 
 #include "common/QueryCallback.h"
+#include "profiles/ConfSideEffects.h"
 #include "window/CommandDispatcher.h"
 #include "window/PsMainWindow.h"
 
+class Autostart;
+class ConfCommands;
+class ConfStore;
+class ProfileCache;
+class ProfileCommands;
 class QCefWebView;
+class QxtGlobalShortcut;
 class ViewCommands;
 
 // The program's main window: one view showing the local page, the page's request entry
 // (onJsMessage and the command table), and the state the commands share.
-class Window : public PsMainWindow
+class Window : public PsMainWindow, public ConfSideEffects
 {
     Q_OBJECT
 public:
-    using ConfMap = QMap<QString, QString>;
-
-    explicit Window(const ConfMap &confMap, QWidget *parent = nullptr);
+    explicit Window(ConfStore &conf, QWidget *parent = nullptr);
     ~Window() override;
 
     QCefWebView *view() const { return m_view; }
@@ -34,6 +39,14 @@ public:
 
     // Writes the profiles whose saving is pending; false when one could not be written.
     bool flushProfiles();
+
+    bool fastSwitchRegistered() const;
+    bool testToolRegistered() const;
+
+    // ConfSideEffects
+    void setAutoStart(bool enable) override;
+    bool registerFastSwitch(const QString &keySequence) override;
+    bool registerTestTool(const QString &keySequence) override;
 
 signals:
     void toogleChanged();
@@ -64,13 +77,20 @@ private:
     void maximiseWindow();
     void restoreWindow();
 
-    ConfMap m_confMap;
+    ConfStore &m_conf;
     QCefWebView *m_view = nullptr;
     QTimer m_timer1;
     QTimer m_timer2;
     // Geometry remembered by the maximise request; the empty rectangle at (0, 0) until then.
     QRect m_normalGeometry{0, 0, 0, 0};
     bool m_firstShow = true;
+    QxtGlobalShortcut *m_fastSwitch = nullptr;
+    QxtGlobalShortcut *m_testTool = nullptr;
+    std::unique_ptr<Autostart> m_autostart;
+    std::unique_ptr<ProfileCache> m_profileCache;
+
     CommandDispatcher m_dispatcher;
     std::unique_ptr<ViewCommands> m_viewCommands;
+    std::unique_ptr<ConfCommands> m_confCommands;
+    std::unique_ptr<ProfileCommands> m_profileCommands;
 };

@@ -35,6 +35,9 @@ class BrowserE2eTest : public QObject
 private slots:
     void initTestCase()
     {
+        // A small window, so that the requests below can shrink it to 820 x 610.
+        m_app.writeFile(QStringLiteral("Resources/profiles/conf.xml"),
+                        "<?xml version=\"1.0\"?>\r\n<root>\r\n\t<client clientSize=\"800,600\" />\r\n</root>\r\n");
         m_app.useTestPage();
         QVERIFY2(m_app.start(), "the program did not show its page");
     }

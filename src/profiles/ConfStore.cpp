@@ -39,6 +39,8 @@ ConfStore::ConfStore(const QString &filePath) : m_filePath(filePath) {}
 
 void ConfStore::load(const ClientIdentity &identity)
 {
+    if (m_filePath.isEmpty())
+        m_filePath = defaultPath();
     pugi::xml_document document;
     if (!document.load_file(QFile::encodeName(m_filePath).constData(), pugi::parse_default, pugi::encoding_auto))
         return;

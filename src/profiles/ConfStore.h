@@ -23,7 +23,8 @@ public:
     // The file below the application directory.
     static QString defaultPath();
 
-    explicit ConfStore(const QString &filePath = defaultPath());
+    // Without a path the store uses defaultPath() as it stands when load() runs.
+    explicit ConfStore(const QString &filePath = QString());
 
     // Reads the file once at start. A missing or malformed file leaves map and text empty.
     void load(const ClientIdentity &identity);

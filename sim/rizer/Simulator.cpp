@@ -20,6 +20,7 @@ constexpr int32_t kUnknownProperty = 4;
 constexpr int32_t kInjectedFailure = 8;
 constexpr int32_t kBadMagic = 9;
 constexpr int32_t kBadArgument = 10;
+constexpr int32_t kBusy = 11;
 constexpr uint32_t kArrival = 1;
 constexpr uint32_t kRemoval = 2;
 
@@ -198,137 +199,122 @@ int32_t Simulator::setDataCallback(const char16_t *hardwareId, int32_t magic, Ri
     return RIZER_OK;
 }
 
-int32_t Simulator::readMemory(const char16_t *hardwareId, int32_t magic, uint8_t *buffer, int32_t size,
-                              int32_t address)
-{
-    if (const int32_t result = enter("dcRead", magic))
-        return result;
-    std::lock_guard<std::mutex> lock(m_mutex);
-    SimDeviceSpec *device = presentDevice(hardwareId);
-    if (!device)
-        return kAbsent;
-    if (!buffer || !inRange(device->memory, address, size))
-        return kOutOfRange;
-    memcpy(buffer, device->memory.constData() + address, static_cast<size_t>(size));
-    return RIZER_OK;
-}
-
-int32_t Simulator::writeMemory(const char16_t *hardwareId, int32_t magic, const uint8_t *buffer, int32_t size,
-                               int32_t address)
-{
-    if (const int32_t result = enter("dcWrite", magic))
-        return result;
-    std::lock_guard<std::mutex> lock(m_mutex);
-    SimDeviceSpec *device = presentDevice(hardwareId);
-    if (!device)
-        return kAbsent;
-    if (!buffer || !inRange(device->memory, address, size))
-        return kOutOfRange;
-    memcpy(device->memory.data() + address, buffer, static_cast<size_t>(size));
-    return RIZER_OK;
-}
-
-int32_t Simulator::readProp(const char16_t *hardwareId, int32_t magic, uint8_t *buffer, int32_t size,
-                            int32_t property)
-{
-    if (const int32_t result = enter("dcReadProp", magic))
-        return result;
-    std::lock_guard<std::mutex> lock(m_mutex);
-    SimDeviceSpec *device = presentDevice(hardwareId);
-    if (!device)
-        return kAbsent;
-    if (!buffer || size < 0 || size > RIZER_TRANSFER_SIZE)
-        return kOutOfRange;
-    if (!device->props.contains(property))
-        return kUnknownProperty;
-    const QByteArray value = device->props.value(property);
-    memcpy(buffer, value.constData(), static_cast<size_t>(qMin(size, value.size())));
-    return RIZER_OK;
-}
-
-int32_t Simulator::writeProp(const char16_t *hardwareId, int32_t magic, const uint8_t *buffer, int32_t size,
-                             int32_t property)
-{
-    if (const int32_t result = enter("dcWriteProp", magic))
-        return result;
-    std::lock_guard<std::mutex> lock(m_mutex);
-    SimDeviceSpec *device = presentDevice(hardwareId);
-    if (!device)
-        return kAbsent;
-    if (!buffer || size < 0 || size > RIZER_TRANSFER_SIZE)
-        return kOutOfRange;
-    device->props.insert(property, QByteArray(reinterpret_cast<const char *>(buffer), size));
-    return RIZER_OK;
-}
-
-int32_t Simulator::resetIntoBoot(const char *function, const char16_t *hardwareId, int32_t magic, uint8_t *status)
+template <typename Work>
+int32_t Simulator::onDevice(const char *function, const char16_t *hardwareId, int32_t magic, Work work)
 {
     if (const int32_t result = enter(function, magic))
         return result;
     std::lock_guard<std::mutex> lock(m_mutex);
     SimDeviceSpec *device = presentDevice(hardwareId);
-    if (!device || m_bootOwner >= 0)
-        return kAbsent;
-    if (status)
-        *status = 1;
-    const int index = static_cast<int>(device - m_config.devices.data());
-    m_bootOwner = index;
-    plug(index, false);
-    after(m_config.timings.bootDelayMs, [this] { m_bootPresent = true; });
-    return RIZER_OK;
+    return device ? work(*device) : kAbsent;
+}
+
+template <typename Work>
+int32_t Simulator::onBootDevice(const char *function, const char16_t *hardwareId, int32_t magic, Work work)
+{
+    if (const int32_t result = enter(function, magic))
+        return result;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return isBootDevice(hardwareId) ? work() : kAbsent;
+}
+
+int32_t Simulator::readMemory(const char16_t *hardwareId, int32_t magic, uint8_t *buffer, int32_t size,
+                              int32_t address)
+{
+    return onDevice("dcRead", hardwareId, magic, [&](SimDeviceSpec &device) {
+        if (!buffer || !inRange(device.memory, address, size))
+            return kOutOfRange;
+        memcpy(buffer, device.memory.constData() + address, static_cast<size_t>(size));
+        return RIZER_OK;
+    });
+}
+
+int32_t Simulator::writeMemory(const char16_t *hardwareId, int32_t magic, const uint8_t *buffer, int32_t size,
+                               int32_t address)
+{
+    return onDevice("dcWrite", hardwareId, magic, [&](SimDeviceSpec &device) {
+        if (!buffer || !inRange(device.memory, address, size))
+            return kOutOfRange;
+        memcpy(device.memory.data() + address, buffer, static_cast<size_t>(size));
+        return RIZER_OK;
+    });
+}
+
+int32_t Simulator::readProp(const char16_t *hardwareId, int32_t magic, uint8_t *buffer, int32_t size,
+                            int32_t property)
+{
+    return onDevice("dcReadProp", hardwareId, magic, [&](SimDeviceSpec &device) {
+        if (!buffer || size < 0 || size > RIZER_TRANSFER_SIZE)
+            return kOutOfRange;
+        if (!device.props.contains(property))
+            return kUnknownProperty;
+        const QByteArray value = device.props.value(property);
+        memcpy(buffer, value.constData(), static_cast<size_t>(qMin(size, value.size())));
+        return RIZER_OK;
+    });
+}
+
+int32_t Simulator::writeProp(const char16_t *hardwareId, int32_t magic, const uint8_t *buffer, int32_t size,
+                             int32_t property)
+{
+    return onDevice("dcWriteProp", hardwareId, magic, [&](SimDeviceSpec &device) {
+        if (!buffer || size < 0 || size > RIZER_TRANSFER_SIZE)
+            return kOutOfRange;
+        device.props.insert(property, QByteArray(reinterpret_cast<const char *>(buffer), size));
+        return RIZER_OK;
+    });
+}
+
+int32_t Simulator::resetIntoBoot(const char *function, const char16_t *hardwareId, int32_t magic, uint8_t *status)
+{
+    return onDevice(function, hardwareId, magic, [&](SimDeviceSpec &device) {
+        if (m_bootOwner >= 0)
+            return kBusy;
+        if (status)
+            *status = 1;
+        const int index = static_cast<int>(&device - m_config.devices.data());
+        m_bootOwner = index;
+        plug(index, false);
+        after(m_config.timings.bootDelayMs, [this] { m_bootPresent = true; });
+        return RIZER_OK;
+    });
 }
 
 int32_t Simulator::eraseRom(const char16_t *hardwareId, int32_t magic)
 {
-    if (const int32_t result = enter("dcEraseRom", magic))
-        return result;
-    std::lock_guard<std::mutex> lock(m_mutex);
-    if (!isBootDevice(hardwareId))
-        return kAbsent;
-    m_bootLoader.erase();
-    return RIZER_OK;
+    return onBootDevice("dcEraseRom", hardwareId, magic, [this] {
+        m_bootLoader.erase();
+        return RIZER_OK;
+    });
 }
 
 int32_t Simulator::bornRom(const char16_t *hardwareId, int32_t magic, const uint8_t *block, int32_t size,
                            int32_t offset)
 {
-    if (const int32_t result = enter("dcBornRom", magic))
-        return result;
-    std::lock_guard<std::mutex> lock(m_mutex);
-    if (!isBootDevice(hardwareId))
-        return kAbsent;
-    return m_bootLoader.write(block, size, offset);
+    return onBootDevice("dcBornRom", hardwareId, magic, [&] { return m_bootLoader.write(block, size, offset); });
 }
 
 int32_t Simulator::checkRom(const char16_t *hardwareId, int32_t magic, uint32_t length, uint32_t check)
 {
-    if (const int32_t result = enter("dcCheckRom", magic))
-        return result;
-    std::lock_guard<std::mutex> lock(m_mutex);
-    if (!isBootDevice(hardwareId))
-        return kAbsent;
-    return m_bootLoader.check(length, check);
+    return onBootDevice("dcCheckRom", hardwareId, magic, [&] { return m_bootLoader.check(length, check); });
 }
 
 int32_t Simulator::finishUpdateRom(const char16_t *hardwareId, int32_t magic)
 {
-    if (const int32_t result = enter("dcFinishUpdateRom", magic))
-        return result;
-    std::lock_guard<std::mutex> lock(m_mutex);
-    if (!isBootDevice(hardwareId))
-        return kAbsent;
-    // Without a checked image the device stays in its boot loader, as a real one would.
-    if (!m_bootLoader.checked())
-        return kBadArgument;
-    const int index = m_bootOwner;
-    m_bootPresent = false;
-    m_bootOwner = -1;
-    after(m_config.timings.returnDelayMs, [this, index] {
-        SimDeviceSpec &device = m_config.devices[index];
-        device.version = device.updatedVersion;
-        plug(index, true);
+    return onBootDevice("dcFinishUpdateRom", hardwareId, magic, [this] {
+        // Without a checked image the device stays in its boot loader, as a real one would.
+        if (!m_bootLoader.checked())
+            return kBadArgument;
+        const int index = m_bootOwner;
+        m_bootPresent = false;
+        m_bootOwner = -1;
+        after(m_config.timings.returnDelayMs, [this, index] {
+            SimDeviceSpec &device = m_config.devices[index];
+            device.version = device.updatedVersion;
+            plug(index, true);
+        });
+        return RIZER_OK;
     });
-    return RIZER_OK;
 }
 
 int32_t Simulator::unused(const char *function, int32_t magic)

@@ -60,6 +60,11 @@ private:
 
     // Delay and injected failure of one call, then the magic check.
     int32_t enter(const char *function, int32_t magic);
+    // A call on a present device / on the boot loader: absent gives an error, else work's result.
+    template <typename Work>
+    int32_t onDevice(const char *function, const char16_t *hardwareId, int32_t magic, Work work);
+    template <typename Work>
+    int32_t onBootDevice(const char *function, const char16_t *hardwareId, int32_t magic, Work work);
     SimDeviceSpec *presentDevice(const char16_t *hardwareId);
     int indexOf(const QString &deviceId) const;
     bool isBootDevice(const char16_t *hardwareId) const;

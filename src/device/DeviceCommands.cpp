@@ -52,14 +52,13 @@ int readAddress(const CommandArgs &args)
 // is not the byte count.
 bool readData(const CommandArgs &args, int size, const CallbackPtr &callback, QByteArray *buffer)
 {
-    const QStringList items = Args::text(args, "PARAMDATA").split(QLatin1Char(','));
+    const QByteArray items = HexText::byteItems(Args::text(args, "PARAMDATA"));
     if (items.size() != size) {
         replyFailure(callback, 0, QLatin1String(kMismatch));
         return false;
     }
-    *buffer = QByteArray(RIZER_TRANSFER_SIZE, '\0');
-    for (int i = 0; i < size; ++i)
-        (*buffer)[i] = static_cast<char>(HexText::parseInt32(items.at(i)) & 0xFF);
+    *buffer = items;
+    buffer->append(QByteArray(RIZER_TRANSFER_SIZE - size, '\0'));
     return true;
 }
 

@@ -184,6 +184,26 @@ private slots:
         QCOMPARE(HexText::parseInt32(text), expected);
     }
 
+    void byteItems_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QByteArray>("expected");
+        QTest::newRow("empty text is one item") << QString() << QByteArray(1, '\0');
+        QTest::newRow("low 8 bits") << QStringLiteral("0x1ff,2,-1") << QByteArray("\xff\x02\xff");
+        QTest::newRow("empty items") << QStringLiteral("a,,b,") << QByteArray("\x0a\x00\x0b\x00", 4);
+        QTest::newRow("blanks and junk") << QStringLiteral(" 7 ,zz, 0x,1z2") << QByteArray("\x07\x00\x00\x01", 4);
+        QTest::newRow("NUL inside an item") << QStringLiteral("1") + QChar(0) + QStringLiteral("5,3")
+                                            << QByteArray("\x01\x03");
+        QTest::newRow("non-Latin character") << QStringLiteral("4\u00e9,\u4e00") << QByteArray("\x04\x00", 2);
+    }
+
+    void byteItems()
+    {
+        QFETCH(QString, text);
+        QFETCH(QByteArray, expected);
+        QCOMPARE(HexText::byteItems(text), expected);
+    }
+
     void byteListText()
     {
         const QByteArray bytes("\x01\xab\x00\xff", 4);

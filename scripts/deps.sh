@@ -19,6 +19,8 @@ packages=(
   libxcb1-dev libxcb-keysyms1-dev libxi-dev libxtst-dev libx11-dev
   # running under a virtual display, a tray host, input synthesis, screenshots
   xvfb xauth x11-utils trayer xdotool x11-apps imagemagick xdg-utils
+  # keymap save/restore and options for the global shortcut tests (setxkbmap, xkbcomp)
+  x11-xkb-utils
   # fuzzing and benchmarks
   clang libclang-rt-14-dev libbenchmark-dev curl
 )

@@ -103,7 +103,7 @@ QList<quint32> QxtGlobalShortcutX11::lockVariants(quint32 modifiers) const
 bool QxtGlobalShortcutX11::grab(quint32 keycode, quint32 modifiers, QxtGlobalShortcut *owner)
 {
     const auto key = qMakePair(keycode, modifiers);
-    if (m_owners.contains(key))
+    if (m_grabs.contains(key))
         return false;
 
     xcb_connection_t *c = connection();
@@ -123,14 +123,14 @@ bool QxtGlobalShortcutX11::grab(quint32 keycode, quint32 modifiers, QxtGlobalSho
         ungrabVariants(keycode, variants);
         return false;
     }
-    m_owners.insert(key, owner);
+    m_grabs.insert(key, Grab{owner, variants});
     return true;
 }
 
 void QxtGlobalShortcutX11::ungrab(quint32 keycode, quint32 modifiers)
 {
-    m_owners.remove(qMakePair(keycode, modifiers));
-    ungrabVariants(keycode, lockVariants(modifiers));
+    const Grab grab = m_grabs.take(qMakePair(keycode, modifiers));
+    ungrabVariants(keycode, grab.variants);
 }
 
 void QxtGlobalShortcutX11::ungrabVariants(quint32 keycode, const QList<quint32> &variants)
@@ -151,7 +151,7 @@ bool QxtGlobalShortcutX11::nativeEventFilter(const QByteArray &eventType, void *
         return false;
     const auto *press = reinterpret_cast<const xcb_key_press_event_t *>(event);
     const quint32 modifiers = press->state & QxtGlobalShortcutKeys::significantModifiers();
-    QxtGlobalShortcut *owner = m_owners.value(qMakePair(quint32(press->detail), modifiers));
+    QxtGlobalShortcut *owner = m_grabs.value(qMakePair(quint32(press->detail), modifiers)).owner;
     if (!owner)
         return false;
     owner->activate();

@@ -34,5 +34,9 @@ private:
     QList<quint32> lockVariants(quint32 modifiers) const;
     void ungrabVariants(quint32 keycode, const QList<quint32> &variants);
 
-    QHash<QPair<quint32, quint32>, QxtGlobalShortcut *> m_owners;
+    struct Grab {
+        QxtGlobalShortcut *owner = nullptr;
+        QList<quint32> variants; // as grabbed, so a later NumLock remapping cannot strand one
+    };
+    QHash<QPair<quint32, quint32>, Grab> m_grabs;
 };

@@ -174,6 +174,17 @@ private slots:
         QCOMPARE(c.conf.bytesOnDisk(), expectedBytes);
     }
 
+    void setConfDropsTheOldDeclarationAndComments()
+    {
+        Commands c("encoded_declaration_with_comments.xml");
+        QCOMPARE(c.run(&ConfCommands::setConf, {{"confKey", "version"}, {"confValue", "2.2.0"}}),
+                 QString("ok:modify conf sucess"));
+        QCOMPARE(c.conf.bytesOnDisk(),
+                 QByteArray("<?xml version=\"1.0\"?>\r\n<root>\r\n"
+                            "\t<client version=\"2.2.0\" closeFunc=\"hide\" title=\"Velmora – 設定\" />\r\n"
+                            "\t<defaultConf closeFunc=\"closeapp\" />\r\n</root>\r\n"));
+    }
+
     void setConfShortcutFailureShowsInGetConf()
     {
         Commands c("typical.xml");

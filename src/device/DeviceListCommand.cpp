@@ -7,6 +7,7 @@
 #include <QDebug>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QStringList>
@@ -15,63 +16,50 @@
 
 namespace {
 
+// The product record's attributes that the page receives, in the order it receives them.
 const char *const kProductFields[] = {"productType", "productCategory", "productName",
                                       "productCN",   "description",     "device"};
 
 struct ListedDevice {
-    QList<QPair<QString, QString>> fields; // in the order the page receives them
-    QString value(const QString &key) const
-    {
-        for (const auto &field : fields) {
-            if (field.first == key)
-                return field.second;
-        }
-        return QString();
-    }
-    void set(const QString &key, const QString &text)
-    {
-        for (auto &field : fields) {
-            if (field.first == key)
-                field.second = text;
-        }
-    }
+    DeviceListItem item;
+    QHash<QString, QString> product; // empty for a device without a product record
 };
 
-ListedDevice deviceObject(const DeviceListItem &item)
-{
-    ListedDevice device;
-    device.fields = {{QStringLiteral("DeviceID"), item.DeviceID},     {QStringLiteral("DevicePath"), item.DevicePath},
-                     {QStringLiteral("HardwareID"), item.HardwareID}, {QStringLiteral("SN"), item.SN},
-                     {QStringLiteral("Version"), item.Version},       {QStringLiteral("MASK"), item.MASK}};
-    for (const char *field : kProductFields)
-        device.fields.append({QLatin1String(field), QString()});
-    return device;
-}
-
 // The product record of conf.xml, when the device has a conf element.
-void copyProductInfo(const pugi::xml_node &root, ListedDevice *device)
+QHash<QString, QString> productInfo(const pugi::xml_node &root, const QString &deviceId)
 {
-    const QByteArray id = device->value(QStringLiteral("DeviceID")).toUtf8();
-    const pugi::xml_node conf = root.find_child_by_attribute("deviceId", id.constData());
+    QHash<QString, QString> product;
+    const pugi::xml_node conf = root.find_child_by_attribute("deviceId", deviceId.toUtf8().constData());
     if (!conf)
-        return;
-    const pugi::xml_node productInfo = conf.find_child_by_attribute("name", "产品信息");
+        return product;
+    const pugi::xml_node info = conf.find_child_by_attribute("name", "产品信息");
     for (const char *field : kProductFields)
-        device->set(QLatin1String(field), QString::fromUtf8(productInfo.attribute(field).value()));
+        product.insert(QLatin1String(field), QString::fromUtf8(info.attribute(field).value()));
+    return product;
 }
 
-// Compact JSON with the members in the order given (QJsonObject would sort them).
+QString quoted(const QString &text)
+{
+    const QByteArray array = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
+    return QString::fromUtf8(array.mid(1, array.size() - 2));
+}
+
+QString member(const char *name, const QString &value)
+{
+    return quoted(QLatin1String(name)) + QLatin1Char(':') + quoted(value);
+}
+
+// Compact JSON with the members in the page's order (QJsonObject would sort them).
 QString jsonText(const QList<ListedDevice> &devices)
 {
-    auto quoted = [](const QString &text) {
-        const QByteArray array = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
-        return QString::fromUtf8(array.mid(1, array.size() - 2));
-    };
     QStringList objects;
     for (const ListedDevice &device : devices) {
-        QStringList members;
-        for (const auto &field : device.fields)
-            members.append(quoted(field.first) + QLatin1Char(':') + quoted(field.second));
+        const DeviceListItem &item = device.item;
+        QStringList members{member("DeviceID", item.DeviceID), member("DevicePath", item.DevicePath),
+                            member("HardwareID", item.HardwareID), member("SN", item.SN),
+                            member("Version", item.Version), member("MASK", item.MASK)};
+        for (const char *field : kProductFields)
+            members.append(member(field, device.product.value(QLatin1String(field))));
         objects.append(QLatin1Char('{') + members.join(QLatin1Char(',')) + QLatin1Char('}'));
     }
     return QLatin1Char('[') + objects.join(QLatin1Char(',')) + QLatin1Char(']');
@@ -99,15 +87,14 @@ void DeviceListCommand::getDevicesList(const CommandArgs &, const CallbackPtr &c
     bool keyboard = false;
     bool mouse = false;
     for (const DeviceListItem &item : items) {
-        ListedDevice device = deviceObject(item);
-        copyProductInfo(root, &device);
+        const ListedDevice device{item, productInfo(root, item.DeviceID)};
         if (item.DeviceID.isEmpty())
             continue;
-        const QString productType = device.value(QStringLiteral("productType"));
+        const QString productType = device.product.value(QStringLiteral("productType"));
         mouse = mouse || productType == QLatin1String("mouse");
         keyboard = keyboard || productType == QLatin1String("keyboard");
 
-        const QString pageName = device.value(QStringLiteral("device"));
+        const QString pageName = device.product.value(QStringLiteral("device"));
         const QString folder = AppDirectory::path() + QStringLiteral("/view/device/") + pageName;
         qDebug().noquote() << "devicePath==============" << folder;
         if (pageName.isEmpty() || !QDir(folder).exists())

@@ -4,6 +4,7 @@
 #include "app/SystemTray.h"
 #include "profiles/ClientIdentity.h"
 #include "browser/ClientHandler.h"
+#include "device/DeviceManager.h"
 #include "common/AppDirectory.h"
 #include "common/GlobalState.h"
 #include "common/Log.h"
@@ -42,6 +43,8 @@ Application::~Application()
     m_clients.clear();
     delete m_mainWindow;
     m_mainWindow = nullptr;
+    delete m_devices;
+    m_devices = nullptr;
     if (s_instance == this)
         s_instance = nullptr;
 }
@@ -86,9 +89,15 @@ void Application::startApp()
 {
     m_conf.load(ClientIdentity::fromSystem());
 
-    m_mainWindow = new Window(m_conf);
+    ClientHandler *handler = ClientHandler::instance();
+    m_devices = new DeviceManager(this);
+    connect(m_devices, &DeviceManager::devicesChanged, handler, &ClientHandler::sendDevicesChanged);
+    connect(m_devices, &DeviceManager::deviceData, handler, &ClientHandler::sendOnDeviceData);
+    m_devices->start();
+
+    m_mainWindow = new Window(m_conf, *m_devices);
     const WId handle = m_mainWindow->winId();
-    ClientHandler::instance()->setMainWindowHandle(handle);
+    handler->setMainWindowHandle(handle);
 
     m_tray = new SystemTray(m_mainWindow);
     m_tray->show();

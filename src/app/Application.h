@@ -13,6 +13,7 @@
 
 #include <memory>
 
+class DeviceManager;
 class SystemTray;
 class Window;
 
@@ -33,6 +34,7 @@ public:
     bool isAutostart() const { return m_autostart; }
     Window *mainWindow() const { return m_mainWindow; }
     ConfStore &conf() { return m_conf; }
+    DeviceManager *devices() const { return m_devices; }
 
     // How long a second instance waits for the running one before giving up.
     static constexpr int kResponseTimeoutMs = 5000;
@@ -63,6 +65,7 @@ private:
     bool m_secondInstance = false;
     bool m_autostart = false;
     QTimer m_responseTimeout;
+    DeviceManager *m_devices = nullptr;
     Window *m_mainWindow = nullptr;
     SystemTray *m_tray = nullptr;
 };

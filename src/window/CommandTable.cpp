@@ -1,5 +1,7 @@
 #include "window/Window.h"
 
+#include "device/DeviceCommands.h"
+#include "device/DeviceListCommand.h"
 #include "profiles/ConfCommands.h"
 #include "profiles/ProfileCommands.h"
 #include "window/ViewCommands.h"
@@ -15,8 +17,17 @@ QVector<CommandDispatcher::Entry> Window::buildCommandTable()
     ViewCommands *view = m_viewCommands.get();
     ConfCommands *conf = m_confCommands.get();
     ProfileCommands *profile = m_profileCommands.get();
+    DeviceCommands *device = m_deviceCommands.get();
 
     return {
+        {QStringLiteral("getDevicesList"), bind(m_deviceListCommand, &DeviceListCommand::getDevicesList)},
+        {QStringLiteral("readDevicesProp"), bind(device, &DeviceCommands::readDevicesProp)},
+        {QStringLiteral("writeDevicesProp"), bind(device, &DeviceCommands::writeDevicesProp)},
+        {QStringLiteral("readByAddr"), bind(device, &DeviceCommands::readByAddr)},
+        {QStringLiteral("writeByAddr"), bind(device, &DeviceCommands::writeByAddr)},
+        {QStringLiteral("isPropEmpty"), bind(device, &DeviceCommands::isPropEmpty)},
+        {QStringLiteral("cleanMacroByAddr"), bind(device, &DeviceCommands::cleanMacroByAddr)},
+        {QStringLiteral("writeMacroByAddr"), bind(device, &DeviceCommands::writeMacroByAddr)},
         {QStringLiteral("queryProfile"), bind(profile, &ProfileCommands::queryProfile)},
         {QStringLiteral("nodeCounterProfile"), bind(profile, &ProfileCommands::nodeCounterProfile)},
         {QStringLiteral("modifyProfile"), bind(profile, &ProfileCommands::modifyProfile)},

@@ -8,6 +8,9 @@
 #include "common/Log.h"
 #include "window/ClientSize.h"
 #include "window/JsRequest.h"
+#include "device/DeviceCommands.h"
+#include "device/DeviceListCommand.h"
+#include "device/DeviceManager.h"
 #include "platform/Autostart.h"
 #include "platform/QxtGlobalShortcut.h"
 #include "profiles/ConfCommands.h"
@@ -29,8 +32,8 @@ namespace {
 const char kWindowTitle[] = "Velmora Hub";
 } // namespace
 
-Window::Window(ConfStore &conf, QWidget *parent)
-    : PsMainWindow(parent), m_conf(conf), m_autostart(Autostart::createSystem()),
+Window::Window(ConfStore &conf, DeviceManager &devices, QWidget *parent)
+    : PsMainWindow(parent), m_conf(conf), m_devices(devices), m_autostart(Autostart::createSystem()),
       m_profileCache(std::make_unique<ProfileCache>())
 {
     if (objectName().isEmpty())
@@ -65,6 +68,9 @@ Window::Window(ConfStore &conf, QWidget *parent)
     m_viewCommands = std::make_unique<ViewCommands>(handler);
     m_confCommands = std::make_unique<ConfCommands>(m_conf, *this);
     m_profileCommands = std::make_unique<ProfileCommands>(*m_profileCache);
+    m_deviceCommands = std::make_unique<DeviceCommands>(*m_devices.handler());
+    m_deviceListCommand = new DeviceListCommand(*m_devices.handler(), this);
+    connect(m_deviceListCommand, &DeviceListCommand::browserMessage, handler, &ClientHandler::sendOnBrowserMsg);
     m_dispatcher.setTable(buildCommandTable());
 
     m_fastSwitch = new QxtGlobalShortcut(this);

@@ -15,6 +15,9 @@
 class Autostart;
 class ConfCommands;
 class ConfStore;
+class DeviceCommands;
+class DeviceListCommand;
+class DeviceManager;
 class ProfileCache;
 class ProfileCommands;
 class QCefWebView;
@@ -27,7 +30,7 @@ class Window : public PsMainWindow, public ConfSideEffects
 {
     Q_OBJECT
 public:
-    explicit Window(ConfStore &conf, QWidget *parent = nullptr);
+    Window(ConfStore &conf, DeviceManager &devices, QWidget *parent = nullptr);
     ~Window() override;
 
     QCefWebView *view() const { return m_view; }
@@ -78,6 +81,7 @@ private:
     void restoreWindow();
 
     ConfStore &m_conf;
+    DeviceManager &m_devices;
     QCefWebView *m_view = nullptr;
     QTimer m_timer1;
     QTimer m_timer2;
@@ -93,4 +97,6 @@ private:
     std::unique_ptr<ViewCommands> m_viewCommands;
     std::unique_ptr<ConfCommands> m_confCommands;
     std::unique_ptr<ProfileCommands> m_profileCommands;
+    std::unique_ptr<DeviceCommands> m_deviceCommands;
+    DeviceListCommand *m_deviceListCommand = nullptr;
 };

@@ -69,7 +69,7 @@
     ['goforward', { funcname: 'goforward' }],
     ['getConf', { funcname: 'getConf' }],
     ['getDevicesList', { funcname: 'getDevicesList' }],
-    ['queryProfile', { funcname: 'queryProfile', xmlPath: 'Resources/profiles/conf.xml', xPath: '/root/client' }],
+    ['queryProfile', { funcname: 'queryProfile', filePath: 'Resources/profiles/conf.xml', xpath: '/root/client' }],
     ['checkUpdate', null],
     ['getHotKey', null]
   ];

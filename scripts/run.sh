@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# make run: the client with the simulated device library (librizer.so) and the local vendor
+# server. With a display the client runs until you quit it (tray menu, or Ctrl+C here); without
+# one it runs under a private Xvfb, a screenshot is taken, and it ends.
+set -euo pipefail
+build=${1:-build}
+root=$(cd "$(dirname "$0")/.." && pwd)
+app="$root/$build/app"
+run_dir="$root/$build/run"          # working directory: app.log and the server's request log
+port=${VELMORA_DEMO_PORT:-18080}
+mkdir -p "$run_dir"
+
+"$root/$build/sim/vendor-server/vendor-server" \
+  --description "$root/sim/vendor-server/demo/server.json" \
+  --port "$port" --log "$run_dir/vendor-requests.log" > "$run_dir/vendor-server.out" 2>&1 &
+server_pid=$!
+trap 'kill $server_pid 2>/dev/null || true' EXIT
+
+# The simulated devices; rizerctl drives them while the client runs (see sim/rizer/README.md).
+cp "$root/sim/rizer/demo.json" "$run_dir/rizer-demo.json"
+export RIZER_SIM_CONFIG="$run_dir/rizer-demo.json"
+export RIZER_SIM_SOCKET="$run_dir/rizer.sock"
+
+client=("$app/Velclient" "--api-server=http://127.0.0.1:$port")
+echo "Velmora client: log in $run_dir/app.log; vendor server on http://127.0.0.1:$port"
+echo "Plug or unplug a simulated device: RIZER_SIM_SOCKET=$RIZER_SIM_SOCKET $app/rizerctl help"
+
+if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
+  (cd "$run_dir" && "${client[@]}")
+  exit 0
+fi
+
+shot="$root/$build/screenshot.png"
+bash "$root/scripts/with-display.sh" bash -c '
+  cd "$1"; shift; shot=$1; shift
+  trayer --edge top --align right --widthtype pixel --width 60 --height 24 >/dev/null 2>&1 &
+  tray=$!
+  "$@" & client=$!
+  sleep 12
+  import -window root "$shot"
+  kill $client $tray 2>/dev/null; wait $client 2>/dev/null || true
+' run "$run_dir" "$shot" "${client[@]}"
+echo "No display: the client ran under Xvfb; screenshot in $shot"

@@ -5,6 +5,8 @@
 #include "device/devices_handler.h"
 #include "platform/DeviceNotifier.h"
 
+#include <QDebug>
+
 DeviceManager::DeviceManager(QObject *parent)
     : DeviceManager(new devices_handler(), DeviceNotifier::createSystem(), parent)
 {
@@ -31,7 +33,8 @@ void DeviceManager::start()
     refresh();
     for (const DeviceEntry &entry : m_registry.devices())
         emit libraryDeviceLookupRequested(entry);
-    m_notifier->start();
+    if (!m_notifier->start())
+        qDebug() << "device notifications=========" << "not available";
 }
 
 void DeviceManager::refresh()

@@ -1,0 +1,6 @@
+#pragma once
+
+int runProfileCommandsTests(int argc, char **argv);
+int runProfileCacheTests(int argc, char **argv);
+int runProfileExportTests(int argc, char **argv);
+int runProfileDifferentialTests(int argc, char **argv);

@@ -88,6 +88,7 @@ bool rawDecode(const QByteArray &package, QByteArray *payload)
         return false;
     auto *options = static_cast<lzma_options_lzma *>(filters[0].options);
     const quint32 size = qFromLittleEndian<quint32>(package.constData() + PackageFormat::PayloadSizeOffset);
+    options->ext_flags = LZMA_LZMA1EXT_ALLOW_EOPM; // not set by the properties decoder
     lzma_set_ext_size(*options, size);
     payload->resize(static_cast<int>(size));
     size_t inPos = 0;
@@ -97,6 +98,8 @@ bool rawDecode(const QByteArray &package, QByteArray *payload)
         static_cast<size_t>(package.size() - PackageFormat::HeaderSize), reinterpret_cast<uint8_t *>(payload->data()),
         &outPos, size);
     free(filters[0].options);
+    if (ret != LZMA_OK || outPos != size)
+        std::fprintf(stderr, "raw decode: liblzma %d, %zu of %u bytes\n", int(ret), outPos, size);
     return ret == LZMA_OK && outPos == size;
 }
 

@@ -58,6 +58,7 @@ Result decode(const char *properties, const char *stream, qint64 streamSize, qin
                                PropertiesSize)
         != LZMA_OK)
         return Unsupported;
+    // The properties decoder leaves the extended fields uninitialised: both are set here.
     auto *options = static_cast<lzma_options_lzma *>(filters[0].options);
     options->ext_flags = LZMA_LZMA1EXT_ALLOW_EOPM;
     lzma_set_ext_size(*options, static_cast<uint64_t>(size));

@@ -24,7 +24,10 @@ QString PsynfileDownLoader::baseFolder() const
 void PsynfileDownLoader::failFatally()
 {
     output.close();
-    QDir(baseFolder()).removeRecursively();
+    // Only ever a working folder below the application directory, whatever the sub-folder says.
+    const QString base = QDir::cleanPath(baseFolder());
+    if (base.startsWith(AppDirectory::withSlash()) && base.size() > AppDirectory::withSlash().size())
+        QDir(base).removeRecursively();
     emit downLoadFailed();
 }
 

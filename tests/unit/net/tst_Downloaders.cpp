@@ -204,6 +204,19 @@ void DownloadersTest::badStatusTakesFatalPath()
     QVERIFY(!QFileInfo::exists(app.filePath(removed)));
 }
 
+void DownloadersTest::syncFatalPathStaysInsideApplicationDirectory()
+{
+    TempAppDir app;
+    VendorServerProcess server;
+    QVERIFY(startServer(server, {QStringLiteral("--status"), QStringLiteral("404")}));
+    app.write(QStringLiteral("Resources/profiles/keep.xml"), "<keep/>");
+    auto *thread = new QThread;
+    DownloadWatcher watcher(new PsynfileDownLoader(thread, server.url("/files/data.bin"), "loadUrl/.."), thread);
+    QVERIFY(watcher.run());
+    QCOMPARE(watcher.failed, 1);
+    QCOMPARE(app.read(QStringLiteral("Resources/profiles/keep.xml")), QByteArray("<keep/>"));
+}
+
 void DownloadersTest::unwritableOutputFails()
 {
     TempAppDir app;

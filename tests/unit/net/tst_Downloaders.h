@@ -17,6 +17,7 @@ private slots:
     void serverIgnoringRangeStartsOver();
     void badStatusTakesFatalPath_data();
     void badStatusTakesFatalPath();
+    void syncFatalPathStaysInsideApplicationDirectory();
     void unwritableOutputFails();
     void stalledDownloadFails();
     void fallbackNames();

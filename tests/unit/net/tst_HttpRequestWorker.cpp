@@ -1,5 +1,6 @@
 #include "tst_HttpRequestWorker.h"
 
+#include "net/ApiServer.h"
 #include "net/HttpRequestWorker.h"
 
 #include <QJsonObject>
@@ -179,4 +180,12 @@ void HttpRequestWorkerTest::stallEndsAsError()
     QCOMPARE(done.count(), 1);
     QVERIFY(worker.errorType != 0);
     QVERIFY(worker.response.isEmpty());
+}
+
+void HttpRequestWorkerTest::apiServerSetting()
+{
+    QCOMPARE(apiServer(), QStringLiteral(VELMORA_DEFAULT_API_SERVER));
+    setApiServer(QStringLiteral(" http://vendor.test:8080/ "));
+    QCOMPARE(apiServer(), QStringLiteral("http://vendor.test:8080"));
+    setApiServer(QStringLiteral(VELMORA_DEFAULT_API_SERVER));
 }

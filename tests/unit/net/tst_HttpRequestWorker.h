@@ -16,6 +16,7 @@ private slots:
     void httpErrorReportsOnce();
     void connectionRefused();
     void stallEndsAsError();
+    void apiServerSetting();
 
 private:
     VendorServerProcess m_server;

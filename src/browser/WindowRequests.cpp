@@ -11,6 +11,9 @@ const char kMinimise[] = "{\"funcname\":\"minisizeWindow\"}";
 
 namespace {
 const QLatin1String kMovePrefix("moveWindow");
+// Far beyond any screen, yet small enough that no edge or size of the rectangle overflows an int;
+// the window is fitted into a work area afterwards, so the result is the same as unbounded.
+constexpr int kCoordinateLimit = 1 << 29;
 } // namespace
 
 bool isMoveWindow(const QString &request)
@@ -31,7 +34,7 @@ bool parseMoveWindow(const QString &request, QRect *rect)
         const int value = part.trimmed().toInt(&ok, 10);
         if (!ok)
             return false;
-        numbers.append(value);
+        numbers.append(std::clamp(value, -kCoordinateLimit, kCoordinateLimit));
     }
     if (rect)
         *rect = QRect(numbers[0], numbers[1], numbers[2], numbers[3]);

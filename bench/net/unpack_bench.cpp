@@ -1,0 +1,182 @@
+// Unpacking a package with a 64 MiB payload against liblzma's raw decode of the same stream
+// alone, and the peak memory of each (--peak MODE PACKAGE, run as a separate process).
+#include "common/AppDirectory.h"
+#include "net/PackageFormat.h"
+#include "net/PackageUnpacker.h"
+#include "net/PackageWriter.h"
+
+#include <benchmark/benchmark.h>
+#include <lzma.h>
+
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QtEndian>
+
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr int kFiles = 16;
+constexpr int kFileSize = 4 * 1024 * 1024; // 16 x 4 MiB = 64 MiB of payload data
+
+// Profile-like XML lines with varying numbers: compresses about as well as real pages and profiles.
+QByteArray sampleData(quint32 seed)
+{
+    QRandomGenerator generator(seed);
+    static const char *const keys[] = {"macro", "delay", "keycode", "button", "dpi", "light", "profile"};
+    QByteArray data;
+    data.reserve(kFileSize + 128);
+    while (data.size() < kFileSize) {
+        data += "<item ";
+        data += keys[generator.bounded(7)];
+        data += "=\"";
+        data += QByteArray::number(generator.bounded(100000));
+        data += "\" next=\"";
+        data += QByteArray::number(generator.bounded(1000), 16);
+        data += "\"/>\r\n";
+    }
+    data.resize(kFileSize);
+    return data;
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+struct Fixture {
+    QTemporaryDir dir;
+    QString package;
+    Fixture()
+    {
+        // run.sh builds the package once and hands it to every step.
+        package = qEnvironmentVariable("BENCH_NET_PACKAGE");
+        if (!package.isEmpty())
+            return;
+        QList<PackageWriter::File> files;
+        for (int i = 0; i < kFiles; ++i)
+            files.append({QStringLiteral("Resources/profiles/p%1.xml").arg(i), sampleData(static_cast<quint32>(i))});
+        QByteArray container;
+        PackageWriter::buildSync(files, &container);
+        package = dir.filePath(QStringLiteral("sync.pkg"));
+        QFile out(package);
+        if (out.open(QIODevice::WriteOnly))
+            out.write(container);
+    }
+};
+
+Fixture &fixture()
+{
+    static Fixture f;
+    return f;
+}
+
+// The baseline: liblzma alone, on the stream already in memory.
+bool rawDecode(const QByteArray &package, QByteArray *payload)
+{
+    lzma_filter filters[2] = {{LZMA_FILTER_LZMA1EXT, nullptr}, {LZMA_VLI_UNKNOWN, nullptr}};
+    if (lzma_properties_decode(&filters[0], nullptr,
+                               reinterpret_cast<const uint8_t *>(package.constData()) + PackageFormat::PropertiesOffset,
+                               5)
+        != LZMA_OK)
+        return false;
+    auto *options = static_cast<lzma_options_lzma *>(filters[0].options);
+    const quint32 size = qFromLittleEndian<quint32>(package.constData() + PackageFormat::PayloadSizeOffset);
+    lzma_set_ext_size(*options, size);
+    payload->resize(static_cast<int>(size));
+    size_t inPos = 0;
+    size_t outPos = 0;
+    const lzma_ret ret = lzma_raw_buffer_decode(
+        filters, nullptr, reinterpret_cast<const uint8_t *>(package.constData()) + PackageFormat::HeaderSize, &inPos,
+        static_cast<size_t>(package.size() - PackageFormat::HeaderSize), reinterpret_cast<uint8_t *>(payload->data()),
+        &outPos, size);
+    free(filters[0].options);
+    return ret == LZMA_OK && outPos == size;
+}
+
+// Unpacks a copy of the package into a fresh application directory.
+bool unpackCopy(const QString &package)
+{
+    QTemporaryDir app;
+    QDir(app.path()).mkpath(QStringLiteral("Resources/profiles"));
+    const QString copy = app.filePath(QStringLiteral("sync.pkg"));
+    QFile::copy(package, copy);
+    AppDirectory::set(app.path());
+    const bool ok = PackageUnpacker::unpackSync(copy);
+    AppDirectory::set(QString());
+    return ok;
+}
+
+void BM_RawLzmaDecode(benchmark::State &state)
+{
+    const QByteArray package = readAll(fixture().package);
+    for (auto _ : state) {
+        QByteArray payload;
+        if (!rawDecode(package, &payload))
+            state.SkipWithError("raw decode failed");
+        benchmark::DoNotOptimize(payload.data());
+    }
+    state.SetBytesProcessed(state.iterations() * qint64(kFiles) * kFileSize);
+}
+
+// Everything the downloader does after the download: read, digest, decode, check, write the files.
+void BM_UnpackPackage(benchmark::State &state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        QTemporaryDir app;
+        QDir(app.path()).mkpath(QStringLiteral("Resources/profiles"));
+        const QString copy = app.filePath(QStringLiteral("sync.pkg"));
+        QFile::copy(fixture().package, copy);
+        AppDirectory::set(app.path());
+        state.ResumeTiming();
+        if (!PackageUnpacker::unpackSync(copy))
+            state.SkipWithError("unpack failed");
+    }
+    state.SetBytesProcessed(state.iterations() * qint64(kFiles) * kFileSize);
+}
+
+BENCHMARK(BM_RawLzmaDecode)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(BM_UnpackPackage)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+
+long peakKiB()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+// --peak raw|unpack PACKAGE: prints "<peak KiB before> <peak KiB after>" for one run.
+int measurePeak(const char *mode, const char *path)
+{
+    const QString package = QString::fromLocal8Bit(path);
+    const long before = peakKiB();
+    bool ok = false;
+    if (std::strcmp(mode, "raw") == 0) {
+        QByteArray payload;
+        ok = rawDecode(readAll(package), &payload);
+    } else {
+        ok = unpackCopy(package);
+    }
+    std::printf("%ld %ld\n", before, peakKiB());
+    return ok ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc == 4 && std::strcmp(argv[1], "--peak") == 0)
+        return measurePeak(argv[2], argv[3]);
+    if (argc == 3 && std::strcmp(argv[1], "--write-package") == 0)
+        return QFile::copy(fixture().package, QString::fromLocal8Bit(argv[2])) ? 0 : 1;
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}

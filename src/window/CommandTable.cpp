@@ -4,6 +4,7 @@
 #include "device/DeviceListCommand.h"
 #include "profiles/ConfCommands.h"
 #include "profiles/ProfileCommands.h"
+#include "window/PackageUrlCheck.h"
 #include "window/ViewCommands.h"
 
 // The page's command table in dispatch order. Each area's commands live in a class of their own.
@@ -21,6 +22,7 @@ QVector<CommandDispatcher::Entry> Window::buildCommandTable()
 
     return {
         {QStringLiteral("getDevicesList"), bind(m_deviceListCommand, &DeviceListCommand::getDevicesList)},
+        {QStringLiteral("downloadUrlError"), bind(m_packageUrlCheck, &PackageUrlCheck::downloadUrlError)},
         {QStringLiteral("readDevicesProp"), bind(device, &DeviceCommands::readDevicesProp)},
         {QStringLiteral("writeDevicesProp"), bind(device, &DeviceCommands::writeDevicesProp)},
         {QStringLiteral("readByAddr"), bind(device, &DeviceCommands::readByAddr)},

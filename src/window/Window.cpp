@@ -17,9 +17,11 @@
 #include "profiles/ConfStore.h"
 #include "profiles/ProfileCache.h"
 #include "profiles/ProfileCommands.h"
+#include "window/PackageUrlCheck.h"
 #include "window/ViewCommands.h"
 
 #include <QCloseEvent>
+#include <QDir>
 #include <QDebug>
 #include <QGuiApplication>
 #include <QIcon>
@@ -71,6 +73,9 @@ Window::Window(ConfStore &conf, DeviceManager &devices, QWidget *parent)
     m_deviceCommands = std::make_unique<DeviceCommands>(*m_devices.handler());
     m_deviceListCommand = new DeviceListCommand(*m_devices.handler(), this);
     connect(m_deviceListCommand, &DeviceListCommand::browserMessage, handler, &ClientHandler::sendOnBrowserMsg);
+    m_packageUrlCheck = new PackageUrlCheck(this);
+    connect(m_packageUrlCheck, &PackageUrlCheck::valid, this, &Window::on_downloadUrlvalid);
+    connect(m_packageUrlCheck, &PackageUrlCheck::invalid, this, &Window::on_downloadUrlInvalid);
     m_dispatcher.setTable(buildCommandTable());
 
     m_fastSwitch = new QxtGlobalShortcut(this);
@@ -218,9 +223,18 @@ void Window::onTaskFinished() {}
 
 void Window::deviceHotKeyActive() {}
 
-void Window::on_downloadUrlvalid() {}
+void Window::on_downloadUrlvalid()
+{
+    qDebug() << "OK====================================";
+    QDir(AppDirectory::filePath(QString::fromLatin1(PackageUrlCheck::kSubFolder))).removeRecursively();
+    ClientHandler::instance()->sendOnBrowserMsg(QStringLiteral("checkLoadFile,success"));
+}
 
-void Window::on_downloadUrlInvalid() {}
+void Window::on_downloadUrlInvalid()
+{
+    qDebug() << "NO====================================";
+    ClientHandler::instance()->sendOnBrowserMsg(QStringLiteral("checkLoadFile,fail"));
+}
 
 void Window::resizeEvent(QResizeEvent *event)
 {

@@ -18,6 +18,7 @@ class ConfStore;
 class DeviceCommands;
 class DeviceListCommand;
 class DeviceManager;
+class PackageUrlCheck;
 class ProfileCache;
 class ProfileCommands;
 class QCefWebView;
@@ -99,4 +100,5 @@ private:
     std::unique_ptr<ProfileCommands> m_profileCommands;
     std::unique_ptr<DeviceCommands> m_deviceCommands;
     DeviceListCommand *m_deviceListCommand = nullptr;
+    PackageUrlCheck *m_packageUrlCheck = nullptr;
 };

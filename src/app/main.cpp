@@ -5,6 +5,7 @@
 #include "browser/ClientHandler.h"
 #include "common/GlobalState.h"
 #include "common/Log.h"
+#include "net/ApiServer.h"
 
 #include <QDir>
 
@@ -15,6 +16,9 @@ int main(int argc, char *argv[])
     const CommandLine commandLine = CommandLine::parse(argc, argv);
     if (!commandLine.logSeverity.isEmpty())
         Log::setMinimumSeverity(Log::severityFromText(commandLine.logSeverity));
+
+    if (!commandLine.apiServer.isEmpty())
+        setApiServer(commandLine.apiServer);
 
     ClientApp::prepareEnvironment();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);

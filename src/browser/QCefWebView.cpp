@@ -1,6 +1,7 @@
 #include "browser/QCefWebView.h"
 
 #include "browser/ClientApp.h"
+#include "browser/CursorLock.h"
 #include "browser/MessageEvent.h"
 #include "browser/PageBridge.h"
 #include "browser/WebPage.h"
@@ -66,6 +67,8 @@ void QCefWebView::createBrowser(const QSize &size)
     m_view = new QWebEngineView(this);
     m_view->setObjectName(QStringLiteral("PopView"));
     m_view->setContextMenuPolicy(Qt::NoContextMenu);
+    if (handler->mouseCursorChangeDisabled())
+        new CursorLock(m_view);
     m_page = new WebPage(app->profile(), m_view);
     m_bridge = new PageBridge(m_page);
     auto *channel = new QWebChannel(m_page);

@@ -1,7 +1,9 @@
 // The native end of the page bridge: answers, persistence, cancels, navigation and page events.
+#include "browser/CursorLock.h"
 #include "browser/PageBridge.h"
 
 #include <QSignalSpy>
+#include <QWidget>
 #include <thread>
 #include <QtTest>
 
@@ -113,7 +115,18 @@ private slots:
         h.bridge.pageReady();
         QCOMPARE(h.events.size(), 4);
     }
+
+    void cursorLockKeepsTheArrow()
+    {
+        QWidget view;
+        new CursorLock(&view);
+        auto *renderWidget = new QWidget(&view); // added later, as the browser's render widget is
+        renderWidget->setCursor(Qt::PointingHandCursor);
+        QCOMPARE(renderWidget->cursor().shape(), Qt::ArrowCursor);
+        view.setCursor(Qt::IBeamCursor);
+        QCOMPARE(view.cursor().shape(), Qt::ArrowCursor);
+    }
 };
 
-QTEST_GUILESS_MAIN(PageBridgeTest)
+QTEST_MAIN(PageBridgeTest)
 #include "test_page_bridge.moc"

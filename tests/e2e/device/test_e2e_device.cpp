@@ -99,10 +99,14 @@ private slots:
 private:
     QString socketPath() const { return m_app.filePath(QStringLiteral("rizer.sock")); }
 
+    // Drives the simulator inside the running program; 0 when it answered "ok".
     int rizerctl(const QStringList &arguments) const
     {
-        return QProcess::execute(m_app.filePath(QStringLiteral("rizerctl")),
-                                 QStringList{QStringLiteral("--socket"), socketPath()} + arguments);
+        QProcess tool;
+        tool.start(m_app.filePath(QStringLiteral("rizerctl")),
+                   QStringList{QStringLiteral("--socket"), socketPath()} + arguments);
+        tool.waitForFinished(10000);
+        return tool.exitStatus() == QProcess::NormalExit ? tool.exitCode() : -1;
     }
 
     E2eApp m_app;

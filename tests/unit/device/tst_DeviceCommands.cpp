@@ -49,6 +49,27 @@ QStringList deviceCalls()
 
 const QVariant kNone; // removes a member from the request
 
+// The command of that name, as the dispatcher's table binds it.
+CommandFn command(DeviceCommands &commands, const QString &name)
+{
+    using Method = void (DeviceCommands::*)(const CommandArgs &, const CallbackPtr &);
+    static const QHash<QString, Method> methods = {
+        {QStringLiteral("readDevicesProp"), &DeviceCommands::readDevicesProp},
+        {QStringLiteral("writeDevicesProp"), &DeviceCommands::writeDevicesProp},
+        {QStringLiteral("readByAddr"), &DeviceCommands::readByAddr},
+        {QStringLiteral("writeByAddr"), &DeviceCommands::writeByAddr},
+        {QStringLiteral("isPropEmpty"), &DeviceCommands::isPropEmpty},
+        {QStringLiteral("cleanMacroByAddr"), &DeviceCommands::cleanMacroByAddr},
+        {QStringLiteral("writeMacroByAddr"), &DeviceCommands::writeMacroByAddr},
+    };
+    const Method method = methods.value(name);
+    if (!method)
+        return CommandFn();
+    return [&commands, method](const CommandArgs &args, const CallbackPtr &callback) {
+        (commands.*method)(args, callback);
+    };
+}
+
 } // namespace
 
 class DeviceCommandsTest : public QObject
@@ -180,11 +201,7 @@ private slots:
         FakeRizer::state().writeResult = writeResult;
         devices_handler handler(FakeRizer::entries());
         DeviceCommands commands(handler);
-        CommandFn fn;
-        for (const auto &entry : commands.table()) {
-            if (entry.first == command)
-                fn = entry.second;
-        }
+        const CommandFn fn = ::command(commands, command);
         QVERIFY(fn);
 
         auto recorder = makeRecorder();
@@ -242,15 +259,11 @@ private slots:
         QFETCH(QString, answer);
         devices_handler handler{RizerEntries()};
         DeviceCommands commands(handler);
-        for (const auto &entry : commands.table()) {
-            if (entry.first == command) {
-                auto recorder = makeRecorder();
-                entry.second(request(members), recorder);
-                QCOMPARE(recorder->summary(), answer);
-                return;
-            }
-        }
-        QFAIL("command not in the table");
+        const CommandFn fn = ::command(commands, command);
+        QVERIFY(fn);
+        auto recorder = makeRecorder();
+        fn(request(members), recorder);
+        QCOMPARE(recorder->summary(), answer);
     }
 
     void devicesListFromConfAndViewFolders()

@@ -70,6 +70,19 @@ CommandFn command(DeviceCommands &commands, const QString &name)
     };
 }
 
+// Runs one command against a binding of these entries; its answers as one summary text.
+QString answerOf(const RizerEntries &entries, const QString &name, const QVariantMap &members)
+{
+    devices_handler handler(entries);
+    DeviceCommands commands(handler);
+    const CommandFn fn = command(commands, name);
+    if (!fn)
+        return QStringLiteral("no such command");
+    auto recorder = makeRecorder();
+    fn(request(members), recorder);
+    return recorder->answers.size() > 1 ? QStringLiteral("answered twice") : recorder->summary();
+}
+
 } // namespace
 
 class DeviceCommandsTest : public QObject
@@ -199,17 +212,8 @@ private slots:
         FakeRizer::state().memory.replace(16, memoryAt16.size(), memoryAt16);
         FakeRizer::state().props.insert(7, QByteArray("\x0c\x80", 2));
         FakeRizer::state().writeResult = writeResult;
-        devices_handler handler(FakeRizer::entries());
-        DeviceCommands commands(handler);
-        const CommandFn fn = ::command(commands, command);
-        QVERIFY(fn);
-
-        auto recorder = makeRecorder();
-        fn(request(members), recorder);
-
-        QCOMPARE(recorder->summary(), answer);
+        QCOMPARE(answerOf(FakeRizer::entries(), command, members), answer);
         QCOMPARE(deviceCalls(), calls);
-        QVERIFY(recorder->answers.size() <= 1);
     }
 
     void fullBufferRoundTrip()
@@ -257,13 +261,7 @@ private slots:
         QFETCH(QString, command);
         QFETCH(QVariantMap, members);
         QFETCH(QString, answer);
-        devices_handler handler{RizerEntries()};
-        DeviceCommands commands(handler);
-        const CommandFn fn = ::command(commands, command);
-        QVERIFY(fn);
-        auto recorder = makeRecorder();
-        fn(request(members), recorder);
-        QCOMPARE(recorder->summary(), answer);
+        QCOMPARE(answerOf(RizerEntries(), command, members), answer);
     }
 
     void devicesListFromConfAndViewFolders()

@@ -74,6 +74,15 @@ private slots:
         QCOMPARE(events.last().toArray(), QJsonArray{2});
     }
 
+    void dataReportReachesThePage()
+    {
+        // The device list registered the data callback for the first device.
+        QVERIFY(m_app.query(QStringLiteral(R"({"funcname":"getDevicesList"})")).ok);
+        QCOMPARE(rizerctl({QStringLiteral("data"), QStringLiteral("VK870-0001"), QStringLiteral("01ab00ff10203040")}), 0);
+        const QJsonArray events = m_app.waitForEvents(QStringLiteral("onDeviceData"), 1);
+        QCOMPARE(events.last().toArray(), QJsonArray{"01ab00ff10203040"});
+    }
+
     void memoryRoundTrips()
     {
         QCOMPARE(m_app.query(request(QStringLiteral("writeByAddr"),

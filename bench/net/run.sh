@@ -50,16 +50,21 @@ rm -f "$work/files/big.bin"
 # --- unpacking -------------------------------------------------------------------------------
 package="$work/html.pkg"
 "$unpack_bin" --write-package "$package"
-BENCH_NET_PACKAGE="$package" "$unpack_bin" --benchmark_format=json --benchmark_out="$work/unpack.json" \
-  --benchmark_out_format=json > /dev/null
+BENCH_NET_PACKAGE="$package" "$unpack_bin" --benchmark_repetitions=3 --benchmark_report_aggregates_only=true \
+  --benchmark_out="$work/unpack.json" --benchmark_out_format=json > /dev/null
 python3 - "$work/unpack.json" <<'PY'
 import json, sys
-runs = {b["name"].split("/")[0]: b for b in json.load(open(sys.argv[1]))["benchmarks"]}
-raw, unpack = runs["BM_RawLzmaDecode"], runs["BM_UnpackPackage"]
-for clock in ("real_time", "cpu_time"):
-    print(f"unpack 64 MiB payload ({clock.replace('_', ' ')}): package {unpack[clock]:.0f} ms, "
-          f"raw liblzma decode {raw[clock]:.0f} ms, ratio {raw[clock] / unpack[clock]:.2f}x of raw decode speed "
-          f"(goal >= 0.9x)")
+# Medians of three repetitions each.
+runs = {b["name"].split("/")[0]: b for b in json.load(open(sys.argv[1]))["benchmarks"]
+        if b.get("aggregate_name") == "median"}
+raw = runs["BM_RawLzmaDecode"]
+for name, label in (("BM_ReadPackage", "read and check (no files written)"),
+                    ("BM_UnpackPackage", "full unpack (files written, ready folder)")):
+    for clock in ("real_time", "cpu_time"):
+        ours = runs[name][clock]
+        print(f"unpack 64 MiB payload, {label}, {clock.replace('_', ' ')}: {ours:.0f} ms, "
+              f"raw liblzma decode {raw[clock]:.0f} ms, ratio {raw[clock] / ours:.2f}x of raw decode speed "
+              f"(goal >= 0.9x)")
 PY
 
 payload=$((16 * 4 * 1024 * 1024))

@@ -2,6 +2,7 @@
 // alone, and the peak memory of each (--peak MODE PACKAGE, run as a separate process).
 #include "common/AppDirectory.h"
 #include "net/PackageFormat.h"
+#include "net/PackageReader.h"
 #include "net/PackageUnpacker.h"
 #include "net/PackageWriter.h"
 
@@ -134,6 +135,18 @@ void BM_RawLzmaDecode(benchmark::State &state)
     state.SetBytesProcessed(state.iterations() * qint64(kFiles) * kFileSize);
 }
 
+// The package checks alone: read the file, digest, decode, list the files (nothing written).
+void BM_ReadPackage(benchmark::State &state)
+{
+    for (auto _ : state) {
+        PackageReader reader;
+        if (!reader.load(fixture().package) || !reader.verify(true))
+            state.SkipWithError("read failed");
+        benchmark::DoNotOptimize(reader.entries().size());
+    }
+    state.SetBytesProcessed(state.iterations() * qint64(kFiles) * kFileSize);
+}
+
 // Everything the update downloader does after the download: read, digest, decode, check, write
 // the files into the staging folder and move it into place.
 void BM_UnpackPackage(benchmark::State &state)
@@ -153,6 +166,7 @@ void BM_UnpackPackage(benchmark::State &state)
 }
 
 BENCHMARK(BM_RawLzmaDecode)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(BM_ReadPackage)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 BENCHMARK(BM_UnpackPackage)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 
 long peakKiB()

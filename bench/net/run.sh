@@ -48,7 +48,7 @@ kill "$server_pid"; server_pid=""
 rm -f "$work/files/big.bin"
 
 # --- unpacking -------------------------------------------------------------------------------
-package="$work/sync.pkg"
+package="$work/html.pkg"
 "$unpack_bin" --write-package "$package"
 BENCH_NET_PACKAGE="$package" "$unpack_bin" --benchmark_format=json --benchmark_out="$work/unpack.json" \
   --benchmark_out_format=json > /dev/null

@@ -61,10 +61,10 @@ struct Fixture {
             return;
         QList<PackageWriter::File> files;
         for (int i = 0; i < kFiles; ++i)
-            files.append({QStringLiteral("Resources/profiles/p%1.xml").arg(i), sampleData(static_cast<quint32>(i))});
+            files.append({QStringLiteral("device/M600/p%1.xml").arg(i), sampleData(static_cast<quint32>(i))});
         QByteArray container;
-        PackageWriter::buildSync(files, &container);
-        package = dir.filePath(QStringLiteral("sync.pkg"));
+        PackageWriter::buildUpdate(QStringLiteral("1.0.0"), files, &container);
+        package = dir.filePath(QStringLiteral("html.pkg"));
         QFile out(package);
         if (out.open(QIODevice::WriteOnly))
             out.write(container);
@@ -103,18 +103,24 @@ bool rawDecode(const QByteArray &package, QByteArray *payload)
     return ret == LZMA_OK && outPos == size;
 }
 
-// Unpacks a copy of the package into a fresh application directory.
-bool unpackCopy(const QString &package)
-{
+// A fresh application directory holding a copy of the package where the downloader leaves it.
+struct AppWithPackage {
     QTemporaryDir app;
-    QDir(app.path()).mkpath(QStringLiteral("Resources/profiles"));
-    const QString copy = app.filePath(QStringLiteral("sync.pkg"));
-    QFile::copy(package, copy);
-    AppDirectory::set(app.path());
-    const bool ok = PackageUnpacker::unpackSync(copy);
-    AppDirectory::set(QString());
-    return ok;
-}
+    QString copy;
+    explicit AppWithPackage(const QString &package)
+        : copy(app.filePath(QStringLiteral("tupdates/html/html.pkg")))
+    {
+        QDir(app.path()).mkpath(QStringLiteral("tupdates/html"));
+        QFile::copy(package, copy);
+        AppDirectory::set(app.path());
+    }
+    ~AppWithPackage() { AppDirectory::set(QString()); }
+    bool unpack() const
+    {
+        QString version;
+        return PackageUnpacker::unpackUpdate(copy, QStringLiteral("html"), &version);
+    }
+};
 
 void BM_RawLzmaDecode(benchmark::State &state)
 {
@@ -128,19 +134,20 @@ void BM_RawLzmaDecode(benchmark::State &state)
     state.SetBytesProcessed(state.iterations() * qint64(kFiles) * kFileSize);
 }
 
-// Everything the downloader does after the download: read, digest, decode, check, write the files.
+// Everything the update downloader does after the download: read, digest, decode, check, write
+// the files into the staging folder and move it into place.
 void BM_UnpackPackage(benchmark::State &state)
 {
     for (auto _ : state) {
         state.PauseTiming();
-        QTemporaryDir app;
-        QDir(app.path()).mkpath(QStringLiteral("Resources/profiles"));
-        const QString copy = app.filePath(QStringLiteral("sync.pkg"));
-        QFile::copy(fixture().package, copy);
-        AppDirectory::set(app.path());
+        {
+            AppWithPackage target(fixture().package);
+            state.ResumeTiming();
+            if (!target.unpack())
+                state.SkipWithError("unpack failed");
+            state.PauseTiming();
+        }
         state.ResumeTiming();
-        if (!PackageUnpacker::unpackSync(copy))
-            state.SkipWithError("unpack failed");
     }
     state.SetBytesProcessed(state.iterations() * qint64(kFiles) * kFileSize);
 }
@@ -165,7 +172,7 @@ int measurePeak(const char *mode, const char *path)
         QByteArray payload;
         ok = rawDecode(readAll(package), &payload);
     } else {
-        ok = unpackCopy(package);
+        ok = AppWithPackage(package).unpack();
     }
     std::printf("%ld %ld\n", before, peakKiB());
     return ok ? 0 : 1;

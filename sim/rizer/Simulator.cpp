@@ -460,6 +460,11 @@ QByteArray Simulator::control(const QByteArray &line)
     std::lock_guard<std::mutex> lock(m_mutex);
     if (command == "ping")
         return ok("pong");
+    if (command == "help" || command.isEmpty())
+        return ok("commands: ping | state | plug ID | unplug ID | mem ID ADDRESS HEX | peek ID ADDRESS COUNT | "
+                  "prop ID PROPID HEX | propget ID PROPID | data ID HEX | version ID VERSION | event VALUE | "
+                  "fail FUNCTION [N|always|off] | slow FUNCTION|all MS | "
+                  "set bootDelayMs|returnDelayMs|eventsPerChange VALUE | reset  (see sim/rizer/README.md)");
     if (command == "state")
         return ok(stateText());
     if (command == "reset") {

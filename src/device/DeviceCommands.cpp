@@ -80,28 +80,6 @@ void replyWrite(const CallbackPtr &callback, bool written, const char *command)
 
 DeviceCommands::DeviceCommands(devices_handler &handler) : m_handler(handler) {}
 
-QList<QPair<QString, CommandFn>> DeviceCommands::table()
-{
-    using Method = void (DeviceCommands::*)(const CommandArgs &, const CallbackPtr &);
-    const QList<QPair<QString, Method>> methods = {
-        {QStringLiteral("readDevicesProp"), &DeviceCommands::readDevicesProp},
-        {QStringLiteral("writeDevicesProp"), &DeviceCommands::writeDevicesProp},
-        {QStringLiteral("readByAddr"), &DeviceCommands::readByAddr},
-        {QStringLiteral("writeByAddr"), &DeviceCommands::writeByAddr},
-        {QStringLiteral("isPropEmpty"), &DeviceCommands::isPropEmpty},
-        {QStringLiteral("cleanMacroByAddr"), &DeviceCommands::cleanMacroByAddr},
-        {QStringLiteral("writeMacroByAddr"), &DeviceCommands::writeMacroByAddr},
-    };
-    QList<QPair<QString, CommandFn>> commands;
-    for (const auto &method : methods) {
-        const Method fn = method.second;
-        commands.append({method.first, [this, fn](const CommandArgs &args, const CallbackPtr &callback) {
-                             (this->*fn)(args, callback);
-                         }});
-    }
-    return commands;
-}
-
 void DeviceCommands::readDevicesProp(const CommandArgs &args, const CallbackPtr &callback)
 {
     int size = 0;

@@ -2,9 +2,6 @@
 
 #include "common/CommandArgs.h"
 
-#include <QList>
-#include <QPair>
-
 class devices_handler;
 
 // The page's commands that read and write a device's properties and memory and manage macro
@@ -14,9 +11,6 @@ class DeviceCommands
 {
 public:
     explicit DeviceCommands(devices_handler &handler);
-
-    // Command name -> command, for the dispatcher's table.
-    QList<QPair<QString, CommandFn>> table();
 
     void readDevicesProp(const CommandArgs &args, const CallbackPtr &callback);
     void writeDevicesProp(const CommandArgs &args, const CallbackPtr &callback);

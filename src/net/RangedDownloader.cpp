@@ -17,6 +17,7 @@ constexpr qint64 kResumeLimit = 2147483647;
 constexpr int kStatusOk = 200;
 constexpr int kStatusPartial = 206;
 constexpr int kStatusRangeNotSatisfiable = 416;
+constexpr int kChunkSize = 64 * 1024;
 
 int httpStatus(QNetworkReply *reply)
 {
@@ -139,7 +140,7 @@ bool RangedDownloader::appendArrived()
             QMutexLocker locker(&lock);
             already = 0;
         }
-        if (!output.open(QIODevice::WriteOnly | QIODevice::Append)) {
+        if (!output.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) {
             VLOG(kSource, QStringLiteral("Update Error: Could not open output file '%1' for appending")
                               .arg(output.fileName()));
             reply->deleteLater();
@@ -148,11 +149,15 @@ bool RangedDownloader::appendArrived()
             return false;
         }
     }
-    const QByteArray bytes = reply->readAll();
-    if (!bytes.isEmpty()) {
-        output.write(bytes);
+    // Through one reused buffer: a fresh array per read would cost an allocation (and, for large
+    // reads, fresh pages) for every piece of the body.
+    if (chunk.isEmpty())
+        chunk.resize(kChunkSize);
+    qint64 got = 0;
+    while ((got = reply->read(chunk.data(), chunk.size())) > 0) {
+        output.write(chunk.constData(), got);
         QMutexLocker locker(&lock);
-        already += bytes.size();
+        already += got;
     }
     return true;
 }

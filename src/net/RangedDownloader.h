@@ -75,4 +75,5 @@ private:
     void finish();
 
     int stallTimeoutMs = DefaultStallTimeoutMs;
+    QByteArray chunk;
 };

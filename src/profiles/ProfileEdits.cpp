@@ -1,6 +1,7 @@
 #include "profiles/ProfileEdits.h"
 
 #include "profiles/ProfileChanges.h"
+#include "profiles/ProfileDepth.h"
 #include "profiles/ProfileRoundTrip.h"
 
 #include <QByteArray>
@@ -93,6 +94,10 @@ bool addElements(const std::vector<pugi::xml_node> &nodes, const QString &elemen
         if (!ProfileRoundTrip::isName(name.constData()))
             return false;
     }
+    for (const pugi::xml_node &node : nodes) {
+        if (!ProfileDepth::fitsBelow(node, 1))
+            return false;
+    }
     for (pugi::xml_node node : nodes) {
         pugi::xml_node child = node.append_child(element.constData());
         if (!child)
@@ -111,6 +116,8 @@ bool moveFragmentInto(const std::vector<pugi::xml_node> &nodes, pugi::xml_docume
     // The document itself, when matched, is the only target and receives the fragment.
     if (!targets.empty() && targets.front().type() == pugi::node_document
         && elementChildCount(*fragment) == 0)
+        return false;
+    if (!targets.empty() && !ProfileDepth::fitsBelow(targets.front(), ProfileDepth::height(*fragment)))
         return false;
     for (pugi::xml_node target : targets) {
         target.remove_children();
@@ -151,6 +158,8 @@ bool replaceNode(const pugi::xml_node &target, const pugi::xml_node &source, Pro
     if (isTopLevelElement(target) && replacement.type() != pugi::node_element
         && elementChildCount(parent) == 1)
         return false;
+    if (!ProfileDepth::fitsBelow(parent, 1 + ProfileDepth::height(replacement)))
+        return false;
     const pugi::xml_node copy = parent.insert_copy_before(replacement, target);
     if (!copy)
         return false;
@@ -169,6 +178,8 @@ bool replaceChildren(const pugi::xml_node &target, const pugi::xml_node &source,
     pugi::xml_document aside;
     const pugi::xml_node donor = setAside(source, target, true, &aside);
     if (target.type() == pugi::node_document && elementChildCount(donor) == 0)
+        return false;
+    if (!ProfileDepth::fitsBelow(target, ProfileDepth::height(donor)))
         return false;
     pugi::xml_node destination = target;
     destination.remove_children();

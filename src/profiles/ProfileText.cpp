@@ -1,6 +1,7 @@
 #include "profiles/ProfileText.h"
 
 #include "common/XmlText.h"
+#include "profiles/ProfileDepth.h"
 
 #include <QFile>
 #include <QTextStream>
@@ -21,7 +22,8 @@ bool readFile(const QString &path, QString *text)
 bool parse(const QString &text, pugi::xml_document *document)
 {
     const QByteArray utf8 = text.toUtf8();
-    return document->load_string(utf8.constData(), pugi::parse_default).status == pugi::status_ok;
+    return document->load_string(utf8.constData(), pugi::parse_default).status == pugi::status_ok
+        && ProfileDepth::height(*document) <= ProfileDepth::limit;
 }
 
 QString serialize(const pugi::xml_document &document)

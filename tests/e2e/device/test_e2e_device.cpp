@@ -74,6 +74,15 @@ private slots:
         QCOMPARE(events.last().toArray(), QJsonArray{2});
     }
 
+    void dataReportReachesThePage()
+    {
+        // The device list registered the data callback for the first device.
+        QVERIFY(m_app.query(QStringLiteral(R"({"funcname":"getDevicesList"})")).ok);
+        QCOMPARE(rizerctl({QStringLiteral("data"), QStringLiteral("VK870-0001"), QStringLiteral("01ab00ff10203040")}), 0);
+        const QJsonArray events = m_app.waitForEvents(QStringLiteral("onDeviceData"), 1);
+        QCOMPARE(events.last().toArray(), QJsonArray{"01ab00ff10203040"});
+    }
+
     void memoryRoundTrips()
     {
         QCOMPARE(m_app.query(request(QStringLiteral("writeByAddr"),
@@ -99,10 +108,14 @@ private slots:
 private:
     QString socketPath() const { return m_app.filePath(QStringLiteral("rizer.sock")); }
 
+    // Drives the simulator inside the running program; 0 when it answered "ok".
     int rizerctl(const QStringList &arguments) const
     {
-        return QProcess::execute(m_app.filePath(QStringLiteral("rizerctl")),
-                                 QStringList{QStringLiteral("--socket"), socketPath()} + arguments);
+        QProcess tool;
+        tool.start(m_app.filePath(QStringLiteral("rizerctl")),
+                   QStringList{QStringLiteral("--socket"), socketPath()} + arguments);
+        tool.waitForFinished(10000);
+        return tool.exitStatus() == QProcess::NormalExit ? tool.exitCode() : -1;
     }
 
     E2eApp m_app;

@@ -49,6 +49,40 @@ QStringList deviceCalls()
 
 const QVariant kNone; // removes a member from the request
 
+// The command of that name, as the dispatcher's table binds it.
+CommandFn command(DeviceCommands &commands, const QString &name)
+{
+    using Method = void (DeviceCommands::*)(const CommandArgs &, const CallbackPtr &);
+    static const QHash<QString, Method> methods = {
+        {QStringLiteral("readDevicesProp"), &DeviceCommands::readDevicesProp},
+        {QStringLiteral("writeDevicesProp"), &DeviceCommands::writeDevicesProp},
+        {QStringLiteral("readByAddr"), &DeviceCommands::readByAddr},
+        {QStringLiteral("writeByAddr"), &DeviceCommands::writeByAddr},
+        {QStringLiteral("isPropEmpty"), &DeviceCommands::isPropEmpty},
+        {QStringLiteral("cleanMacroByAddr"), &DeviceCommands::cleanMacroByAddr},
+        {QStringLiteral("writeMacroByAddr"), &DeviceCommands::writeMacroByAddr},
+    };
+    const Method method = methods.value(name);
+    if (!method)
+        return CommandFn();
+    return [&commands, method](const CommandArgs &args, const CallbackPtr &callback) {
+        (commands.*method)(args, callback);
+    };
+}
+
+// Runs one command against a binding of these entries; its answers as one summary text.
+QString answerOf(const RizerEntries &entries, const QString &name, const QVariantMap &members)
+{
+    devices_handler handler(entries);
+    DeviceCommands commands(handler);
+    const CommandFn fn = command(commands, name);
+    if (!fn)
+        return QStringLiteral("no such command");
+    auto recorder = makeRecorder();
+    fn(request(members), recorder);
+    return recorder->answers.size() > 1 ? QStringLiteral("answered twice") : recorder->summary();
+}
+
 } // namespace
 
 class DeviceCommandsTest : public QObject
@@ -178,21 +212,8 @@ private slots:
         FakeRizer::state().memory.replace(16, memoryAt16.size(), memoryAt16);
         FakeRizer::state().props.insert(7, QByteArray("\x0c\x80", 2));
         FakeRizer::state().writeResult = writeResult;
-        devices_handler handler(FakeRizer::entries());
-        DeviceCommands commands(handler);
-        CommandFn fn;
-        for (const auto &entry : commands.table()) {
-            if (entry.first == command)
-                fn = entry.second;
-        }
-        QVERIFY(fn);
-
-        auto recorder = makeRecorder();
-        fn(request(members), recorder);
-
-        QCOMPARE(recorder->summary(), answer);
+        QCOMPARE(answerOf(FakeRizer::entries(), command, members), answer);
         QCOMPARE(deviceCalls(), calls);
-        QVERIFY(recorder->answers.size() <= 1);
     }
 
     void fullBufferRoundTrip()
@@ -240,17 +261,7 @@ private slots:
         QFETCH(QString, command);
         QFETCH(QVariantMap, members);
         QFETCH(QString, answer);
-        devices_handler handler{RizerEntries()};
-        DeviceCommands commands(handler);
-        for (const auto &entry : commands.table()) {
-            if (entry.first == command) {
-                auto recorder = makeRecorder();
-                entry.second(request(members), recorder);
-                QCOMPARE(recorder->summary(), answer);
-                return;
-            }
-        }
-        QFAIL("command not in the table");
+        QCOMPARE(answerOf(RizerEntries(), command, members), answer);
     }
 
     void devicesListFromConfAndViewFolders()

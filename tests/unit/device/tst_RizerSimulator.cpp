@@ -199,6 +199,50 @@ private slots:
         QCOMPARE(listedIds(*m_handler), QStringList{kKeyboard + QStringLiteral("@1.3.0")});
     }
 
+    void firmwareNeedsACheckedImageToFinish()
+    {
+        QByteArray image(4000, '\x5a');
+        const quint32 check = crc32(0L, reinterpret_cast<const Bytef *>(image.constData()), 4000);
+        quint8 status = 0;
+        m_handler->reset(kKeyboardHw, &status);
+        QTRY_VERIFY(m_handler->deviceExists(kBootDevice));
+        m_handler->eraseRom(kBootDevice);
+        // A length that is a multiple of 2,000 ends with a chunk of size 0.
+        QCOMPARE(m_handler->bornRom(kBootDevice, image.left(2000), 2000, 0), 0);
+        QCOMPARE(m_handler->bornRom(kBootDevice, image.mid(2000), 2000, 2000), 0);
+        QCOMPARE(m_handler->bornRom(kBootDevice, QByteArray(), 0, 4000), 0);
+
+        m_handler->finishUpdateRom(kBootDevice); // not checked yet: stays in its boot loader
+        QVERIFY(m_handler->deviceExists(kBootDevice));
+        QVERIFY(m_handler->checkRom(kBootDevice, 3999, check) != 0);
+        QCOMPARE(m_handler->checkRom(kBootDevice, 4000, check), 0);
+        m_handler->finishUpdateRom(kBootDevice);
+        QTRY_VERIFY(m_handler->deviceExists(kKeyboardHw));
+    }
+
+    void controlCommands_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("ping") << "ping" << "ok pong";
+        QTest::newRow("unknown command") << "bogus" << "error unknown command or device: bogus";
+        QTest::newRow("unknown device") << "plug NOPE" << "error unknown command or device: plug NOPE";
+        QTest::newRow("plug twice") << "plug " + kKeyboard << "error device already in that state";
+        QTest::newRow("memory past the end") << "mem " + kKeyboard + " 0x1fff 0102" << "error address out of range";
+        QTest::newRow("peek past the end") << "peek " + kKeyboard + " 0x1ff0 17" << "error address out of range";
+        QTest::newRow("property") << "propget " + kKeyboard + " 1" << "ok 010200";
+        QTest::newRow("unknown setting") << "set speed 3" << "error unknown setting speed";
+        QTest::newRow("data without registration") << "data VM310-0001 01"
+                                                   << "error no data callback registered for this device";
+    }
+
+    void controlCommands()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, answer);
+        QCOMPARE(control(command), answer);
+    }
+
 private:
     QString control(const QString &line)
     {

@@ -182,6 +182,34 @@ void HttpRequestWorkerTest::stallEndsAsError()
     QVERIFY(worker.response.isEmpty());
 }
 
+void HttpRequestWorkerTest::serverFaults_data()
+{
+    QTest::addColumn<QStringList>("switches");
+    QTest::addColumn<int>("errorType");
+    QTest::addColumn<QByteArray>("response");
+    QTest::newRow("bad JSON arrives as a successful body")
+        << QStringList{"--bad-json"} << 0 << QByteArray("<html><body>Service temporarily unavailable</body></html>");
+    QTest::newRow("server error status") << QStringList{"--status", "500"}
+                                         << int(QNetworkReply::InternalServerError) << QByteArray();
+    QTest::newRow("late answer still arrives") << QStringList{"--stall-ms", "200"} << 0 << QByteArray(R"({"code":1})");
+    QTest::newRow("body cut short") << QStringList{"--cut-after", "3"} << int(QNetworkReply::RemoteHostClosedError)
+                                    << QByteArray();
+}
+
+void HttpRequestWorkerTest::serverFaults()
+{
+    QFETCH(QStringList, switches);
+    QFETCH(int, errorType);
+    QFETCH(QByteArray, response);
+    VendorServerProcess faulty;
+    QVERIFY(faulty.start(switches + QStringList{QStringLiteral("-d"), QStringLiteral(VELMORA_FIXTURES "/net/server.json")}));
+    HttpRequestRecord record(faulty.url(QStringLiteral("/api/system/upgrade")));
+    HttpRequestWorker worker;
+    QVERIFY(sendAndWait(worker, record));
+    QCOMPARE(worker.errorType, errorType);
+    QCOMPARE(worker.response, response);
+}
+
 void HttpRequestWorkerTest::apiServerSetting()
 {
     QCOMPARE(apiServer(), QStringLiteral(VELMORA_DEFAULT_API_SERVER));

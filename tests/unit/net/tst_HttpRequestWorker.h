@@ -16,6 +16,8 @@ private slots:
     void httpErrorReportsOnce();
     void connectionRefused();
     void stallEndsAsError();
+    void serverFaults_data();
+    void serverFaults();
     void apiServerSetting();
 
 private:

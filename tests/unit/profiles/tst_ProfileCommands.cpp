@@ -19,6 +19,12 @@ const CommandArgs keysQuery = CommandArgs{{"filePath", "{M}"}, {"xpath", "//keys
 const CommandArgs firstKeyQuery = CommandArgs{{"filePath", "{M}"}, {"xpath", "//keys/*[1]"}};
 const char key1Printed[] = "<key id=\"1\" code=\"0x01,%,0x00,%\" label=\"left\" />\n";
 
+// Elements nested `levels` deep.
+QByteArray nested(int levels)
+{
+    return QByteArray("<e>").repeated(levels) + QByteArray("</e>").repeated(levels);
+}
+
 } // namespace
 
 // Every command's answers, and what a later query sees of the profile afterwards.
@@ -35,6 +41,21 @@ private:
     {
         QTest::newRow(name) << QString(command) << args << answer << QString(checkCommand) << checkArgs
                             << checkAnswer;
+    }
+
+    // Runs the current row's command and its check on a fresh cache.
+    static void runRow(const ProfileFixture &fixture)
+    {
+        QFETCH(QString, command);
+        QFETCH(CommandArgs, args);
+        QFETCH(QString, answer);
+        QFETCH(QString, checkCommand);
+        QFETCH(CommandArgs, checkArgs);
+        QFETCH(QString, checkAnswer);
+        ProfileCache cache;
+        ProfileCommands commands(cache);
+        QCOMPARE(fixture.run(commands, command, args), answer);
+        QCOMPARE(fixture.run(commands, checkCommand, checkArgs), checkAnswer);
     }
 
     static void columns()
@@ -241,19 +262,49 @@ private slots:
 
     void commands()
     {
-        QFETCH(QString, command);
-        QFETCH(CommandArgs, args);
-        QFETCH(QString, answer);
-        QFETCH(QString, checkCommand);
-        QFETCH(CommandArgs, checkArgs);
-        QFETCH(QString, checkAnswer);
         ProfileFixture fixture;
-        ProfileCache cache;
-        ProfileCommands commands(cache);
-        QCOMPARE(fixture.run(commands, command, args), answer);
-        QCOMPARE(fixture.run(commands, checkCommand, checkArgs), checkAnswer);
+        runRow(fixture);
         // Nothing reaches the disk before a flush.
         QCOMPARE(fixture.app.read(mouseProfile), fixtureBytes(mouseProfile));
+    }
+
+    // Writing indents by depth: a deep profile's text grows with the square of its size.
+    void nestingLimit_data()
+    {
+        columns();
+        const QString loadFailed = "fail:0:modifyProfile load xml file failed!";
+        const CommandArgs deepest{{"filePath", "profiles/deep-256.xml"}, {"xpath", "//*[not(*)]"}};
+        row("a profile nested 257 deep is not read", "queryProfile",
+            CommandArgs{{"filePath", "profiles/deep-257.xml"}, {"xpath", "/"}}, "fail:0:queryProfile load xml file failed!");
+        row("a profile nested 256 deep is read", "nodeCounterProfile", deepest, "ok:0");
+        row("no element added below the deepest level", "modifyAddProfile",
+            CommandArgs{{"filePath", "profiles/deep-256.xml"}, {"xpath", "//*[not(*)]"}, {"attribute", "a"},
+                        {"attributeValue", "1"}, {"addNodeName", "n"}},
+            loadFailed, "nodeCounterProfile", deepest, "ok:0");
+        row("no fragment moved below the deepest level", "modifyProfileEx",
+            CommandArgs{{"filePath", "profiles/deep-256.xml"}, {"xpath", "//*[not(*)]"}, {"subTreeString", "<n/>"}},
+            "fail:0:modifyProfileEx load xml file failed!", "nodeCounterProfile", deepest, "ok:0");
+        row("no fragment deeper than the limit", "modifyProfileEx",
+            CommandArgs{{"filePath", "{M}"}, {"xpath", "//title"}, {"subTreeString", QString(nested(300))}},
+            "fail:0:modifyProfileEx load xml file failed!");
+        row("no copy that would end deeper than the limit", "modifyReplaceSubNode",
+            CommandArgs{{"srcFilePath", "profiles/deep-256.xml"}, {"desFilePath", "{M}"}, {"srcXpath", "/*"},
+                        {"desXpath", "//keys"}},
+            "fail:0:modifyReplaceProfile load xml file failed!", "nodeCounterProfile",
+            CommandArgs{{"filePath", "{M}"}, {"xpath", "//keys"}}, "ok:3");
+        row("a copy that stays within the limit", "modifyReplaceSubNode",
+            CommandArgs{{"srcFilePath", "profiles/deep-256.xml"}, {"desFilePath", "{M}"}, {"srcXpath", "/*"},
+                        {"desXpath", "/*"}},
+            "ok:modifyReplaceProfile success", "nodeCounterProfile",
+            CommandArgs{{"filePath", "{M}"}, {"xpath", "//*[not(*)]"}}, "ok:0");
+    }
+
+    void nestingLimit()
+    {
+        ProfileFixture fixture;
+        fixture.app.write("profiles/deep-256.xml", nested(256));
+        fixture.app.write("profiles/deep-257.xml", nested(257));
+        runRow(fixture);
     }
 };
 

@@ -30,7 +30,8 @@ const QStringList values = {"1", "2;3", "x;y;z", "tab\tin", "cr\rin", "lf\nin", 
                             "<&>\"'", QString(QChar(1)), "", "%,%", "a;b", "v"};
 const QStringList fragments = {"<k a='1'/>", "text only", "<a><b>", "<x>a&#13;b</x>", "", "<![CDATA[c]]>",
                                "<p/>tail", "lead<q/>", "  ", "<r>&#xD800;</r>", "<s><t>deep</t></s><u/>",
-                               "<key id='5' code='%,%,1'/>", "<![CDATA[a]]>b", "<y>c&#13;&#10;d</y>", "<z v='&#xDC00;'/>"};
+                               "<key id='5' code='%,%,1'/>", "<![CDATA[a]]>b", "<y>c&#13;&#10;d</y>", "<z v='&#xDC00;'/>",
+                               QString(QByteArray("<d>").repeated(255))};
 const QStringList nodeNames = {"item", "item", "a b", "", QString::fromUtf8("ü"), "1x", "key", "x:y"};
 const QStringList hexArguments = {"A,B", "", "1,,2", "A", "A,B,C,D"};
 

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <pugixml.hpp>
+
+// How deep profiles may nest. Writing a profile indents each line by its depth, so the text of a
+// deeply nested document grows with the square of its size (and pugixml frees removed subtrees
+// recursively): a profile or an edit that would nest deeper than the limit is refused. Real
+// profiles nest a handful of levels.
+namespace ProfileDepth {
+
+constexpr int limit = 256;
+
+// Levels from the document down to the node: 0 for the document, 1 for its element.
+int depth(const pugi::xml_node &node);
+
+// Levels of the node's subtree below it: 0 for a node without children.
+int height(const pugi::xml_node &node);
+
+// Whether `levels` more levels of nodes below the node stay within the limit.
+bool fitsBelow(const pugi::xml_node &node, int levels);
+
+} // namespace ProfileDepth

@@ -111,6 +111,7 @@ void ClientHandler::OnLoadError(QCefWebView *, const QUrl &failedUrl)
 void ClientHandler::OnRenderProcessTerminated(QCefWebView *browser,
                                               QWebEnginePage::RenderProcessTerminationStatus status)
 {
+    VLOG("client_handler", QStringLiteral("render process ended, status %1").arg(int(status)));
     if (status == QWebEnginePage::NormalTerminationStatus || !browser->page())
         return;
     const QString current = browser->page()->url().toString().toLower();

@@ -51,7 +51,7 @@ rm -f "$work/files/big.bin"
 package="$work/html.pkg"
 "$unpack_bin" --write-package "$package"
 BENCH_NET_PACKAGE="$package" "$unpack_bin" --benchmark_repetitions=3 --benchmark_report_aggregates_only=true \
-  --benchmark_out="$work/unpack.json" --benchmark_out_format=json > /dev/null
+  --benchmark_out="$work/unpack.json" --benchmark_out_format=json > "$work/unpack.log" 2>&1 || { cat "$work/unpack.log"; exit 1; }
 python3 - "$work/unpack.json" <<'PY'
 import json, sys
 # Medians of three repetitions each.

@@ -57,8 +57,10 @@ bool unpackUpdate(const QString &packagePath, const QString &kind, QString *vers
     // The temp folder is the staging area: the ready folder only ever appears complete.
     QDir().mkpath(temp);
     for (const PackageReader::Entry &entry : reader.entries()) {
-        if (!writeEntry(temp, entry.name, reader.data(entry)))
+        if (!writeEntry(temp, entry.name, reader.data(entry))) {
+            QDir(temp).removeRecursively();
             return false;
+        }
     }
     if (!QDir().rename(temp, ready))
         return logFailure(QStringLiteral("Update Error: cant rename temp dir '%1' to ready dir '%2'")

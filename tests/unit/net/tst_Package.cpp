@@ -226,6 +226,7 @@ void PackageTest::failedWriteLeavesNoReadyFolder()
     const QString target = app.filePath(QStringLiteral("tupdates/html/temp/a/b"));
     QCOMPARE(log.messages(), QStringList{QStringLiteral("Update Error: cant open file '%1' for writing").arg(target)});
     QVERIFY(!QFileInfo::exists(app.filePath(QStringLiteral("tupdates/html/ready"))));
+    QVERIFY(!QFileInfo::exists(app.filePath(QStringLiteral("tupdates/html/temp"))));
 }
 
 void PackageTest::syncTargetFolderMustExist()

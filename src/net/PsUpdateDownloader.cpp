@@ -18,7 +18,7 @@ QString updatesFolder()
 PsUpdateDownloader::PsUpdateDownloader(QThread *thread, QString url, QString kind)
     : RangedDownloader(thread, url, kind, nullptr)
 {
-    qDebug() << "wangzhi" << url;
+    qDebug().noquote() << "wangzhi" << url;
     const QString folder = updatesFolder() + kind + QLatin1Char('/');
     const QString path = folder + fileNameFor(url, QStringLiteral("tupdate"));
     clearFolder(updatesFolder(), path);

@@ -24,6 +24,7 @@ public:
 
     ~RangedDownloader() override;
 
+    // Where the file lands (also when the URL gave no name and a fallback name was drawn).
     QString outputPath() const { return output.fileName(); }
     // Set before the thread starts.
     void setStallTimeout(int milliseconds) { stallTimeoutMs = milliseconds; }

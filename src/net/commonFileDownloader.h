@@ -9,9 +9,6 @@ class commonFileDownloader : public RangedDownloader
 public:
     commonFileDownloader(QThread *thread, QString url, QString subFolder, QObject *parent = nullptr);
 
-    // Application directory + sub-folder + the file name the URL gives (or its fallback name).
-    static QString outputPathFor(const QString &url, const QString &subFolder);
-
 protected:
     void failFatally() override;
 };

@@ -81,8 +81,6 @@ void DownloadersTest::freshDownload()
     auto *thread = new QThread;
     auto *downloader = new commonFileDownloader(thread, server.url("/files/data.bin"), QStringLiteral("downloads"));
     QCOMPARE(downloader->outputPath(), app.filePath(QStringLiteral("downloads/data.bin")));
-    QCOMPARE(commonFileDownloader::outputPathFor(server.url("/files/data.bin"), QStringLiteral("downloads")),
-             downloader->outputPath());
     DownloadWatcher watcher(downloader, thread);
     QVERIFY(watcher.run());
 

@@ -100,8 +100,10 @@ HttpResponse VendorServer::apiResponse(const ServerDescription::Route &route, co
     body.replace("${base}", baseUrl());
     if (faults.badJson)
         body = "<html><body>Service temporarily unavailable</body></html>";
-    return textResponse(faults.status ? faults.status : 200, body,
-                        faults.badJson ? "text/html" : "application/json; charset=utf-8");
+    HttpResponse response = textResponse(faults.status ? faults.status : 200, body,
+                                         faults.badJson ? "text/html" : "application/json; charset=utf-8");
+    response.headOnly = request.method == "HEAD";
+    return response;
 }
 
 HttpResponse VendorServer::fileResponse(const HttpRequest &request, const Faults &faults) const

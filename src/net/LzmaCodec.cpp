@@ -2,6 +2,7 @@
 
 #include <lzma.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <limits>
 
@@ -24,9 +25,13 @@ LzmaCodec::Result fromLzma(lzma_ret ret)
     }
 }
 
-// Runs one whole-buffer pass of a raw coder set up with `filters`.
+// Output handed to the decoder per step when someone watches the progress.
+constexpr size_t kProgressStep = 4 * 1024 * 1024;
+
+// Runs a raw coder set up with `filters` over whole buffers. With `progress`, the output is given
+// out in steps and reported after each.
 lzma_ret runRaw(bool encoding, const lzma_filter *filters, const uint8_t *in, size_t inSize, uint8_t *out,
-                size_t outSize, size_t *inUsed, size_t *outUsed)
+                size_t outSize, size_t *inUsed, size_t *outUsed, const LzmaCodec::Progress &progress = {})
 {
     lzma_stream strm = LZMA_STREAM_INIT;
     lzma_ret ret = encoding ? lzma_raw_encoder(&strm, filters) : lzma_raw_decoder(&strm, filters);
@@ -35,10 +40,17 @@ lzma_ret runRaw(bool encoding, const lzma_filter *filters, const uint8_t *in, si
     strm.next_in = in;
     strm.avail_in = inSize;
     strm.next_out = out;
-    strm.avail_out = outSize;
-    ret = lzma_code(&strm, LZMA_FINISH);
+    size_t given = 0;
+    do {
+        const size_t step = progress ? std::min(kProgressStep, outSize - given) : outSize - given;
+        strm.avail_out += step;
+        given += step;
+        ret = lzma_code(&strm, LZMA_FINISH);
+        if (progress && (ret == LZMA_OK || ret == LZMA_STREAM_END))
+            progress(static_cast<qint64>(strm.total_out));
+    } while (ret == LZMA_OK && given < outSize);
     *inUsed = inSize - strm.avail_in;
-    *outUsed = outSize - strm.avail_out;
+    *outUsed = static_cast<size_t>(strm.total_out);
     lzma_end(&strm);
     return ret;
 }
@@ -47,7 +59,8 @@ lzma_ret runRaw(bool encoding, const lzma_filter *filters, const uint8_t *in, si
 
 namespace LzmaCodec {
 
-Result decode(const char *properties, const char *stream, qint64 streamSize, qint64 size, QByteArray *out)
+Result decode(const char *properties, const char *stream, qint64 streamSize, qint64 size, QByteArray *out,
+              const Progress &progress)
 {
     out->clear();
     if (size < 0 || size > std::numeric_limits<int>::max() - 1 || streamSize < 0)
@@ -68,7 +81,7 @@ Result decode(const char *properties, const char *stream, qint64 streamSize, qin
     size_t outUsed = 0;
     const lzma_ret ret = runRaw(false, filters, reinterpret_cast<const uint8_t *>(stream),
                                 static_cast<size_t>(streamSize), reinterpret_cast<uint8_t *>(out->data()),
-                                static_cast<size_t>(size), &inUsed, &outUsed);
+                                static_cast<size_t>(size), &inUsed, &outUsed, progress);
     free(filters[0].options);
 
     if (ret == LZMA_STREAM_END && outUsed == static_cast<size_t>(size))

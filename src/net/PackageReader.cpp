@@ -64,9 +64,17 @@ bool PackageReader::load(const QString &path)
     return true;
 }
 
-bool PackageReader::verify(bool hasVersion)
+bool PackageReader::verify(bool hasVersion, const EntryHandler &onEntry)
 {
-    return checkDigest() && decodePayload() && readEntries(hasVersion);
+    m_entries.clear();
+    m_parsed = 0;
+    m_headerRead = false;
+    m_count = 0;
+    m_entriesError.clear();
+    if (!checkDigest() || !decodePayload(hasVersion, onEntry))
+        return false;
+    readEntries(hasVersion, m_payload.size(), true, onEntry);
+    return m_entriesError.isEmpty() || fail(m_entriesError);
 }
 
 QByteArray PackageReader::data(const Entry &entry) const
@@ -85,60 +93,83 @@ bool PackageReader::checkDigest()
     return true;
 }
 
-bool PackageReader::decodePayload()
+bool PackageReader::decodePayload(bool hasVersion, const EntryHandler &onEntry)
 {
     const quint32 declared =
         qFromLittleEndian<quint32>(m_package.constData() + PackageFormat::PayloadSizeOffset);
     // Checked before anything is allocated for it.
     if (declared > PackageFormat::MaxPayloadSize)
         return fail(QStringLiteral("Update Error: bad uncompressed size: %1").arg(declared));
+    LzmaCodec::Progress progress;
+    if (onEntry)
+        progress = [&](qint64 decoded) { readEntries(hasVersion, decoded, false, onEntry); };
     const LzmaCodec::Result result = LzmaCodec::decode(
         m_package.constData() + PackageFormat::PropertiesOffset, m_package.constData() + PackageFormat::HeaderSize,
-        m_package.size() - PackageFormat::HeaderSize, declared, &m_payload);
+        m_package.size() - PackageFormat::HeaderSize, declared, &m_payload, progress);
     m_package = QByteArray();
+    // A broken stream is reported as such, even when the files read so far had a fault too.
     if (result != LzmaCodec::Ok)
         return fail(QStringLiteral("Update Error: could not uncompress lzma, code: %1").arg(result));
     return true;
 }
 
-bool PackageReader::readEntries(bool hasVersion)
+void PackageReader::readEntries(bool hasVersion, qint64 decoded, bool final, const EntryHandler &onEntry)
 {
-    QBuffer buffer(&m_payload);
+    if (!m_entriesError.isEmpty() || (m_headerRead && quint32(m_entries.size()) == m_count))
+        return;
+    QByteArray available = QByteArray::fromRawData(m_payload.constData(), static_cast<int>(decoded));
+    QBuffer buffer(&available);
     buffer.open(QIODevice::ReadOnly);
+    buffer.seek(m_parsed);
     QDataStream in(&buffer);
     in.setVersion(PackageFormat::StreamVersion);
     in.setByteOrder(QDataStream::BigEndian);
+    // Out of bytes before the end: the rest is still being decoded.
+    const auto waitForMore = [&] { return !final && in.status() == QDataStream::ReadPastEnd; };
+    const auto failWith = [&](const QString &line) { m_entriesError = line; };
 
-    if (hasVersion)
-        in >> m_version;
-    if (in.status() != QDataStream::Ok)
-        return fail(QStringLiteral("Update Error: cant read version from downloaded stream, status: %1")
-                        .arg(in.status()));
-    quint32 count = 0;
-    in >> count;
-    if (in.status() != QDataStream::Ok)
-        return fail(QStringLiteral("Update Error: cant read files count from downloaded stream, status: %1")
-                        .arg(in.status()));
-    if (count == 0)
-        return fail(QStringLiteral("Update Error: update is empty!"));
+    if (!m_headerRead) {
+        if (hasVersion)
+            in >> m_version;
+        if (waitForMore())
+            return;
+        if (in.status() != QDataStream::Ok)
+            return failWith(QStringLiteral("Update Error: cant read version from downloaded stream, status: %1")
+                                .arg(in.status()));
+        in >> m_count;
+        if (waitForMore())
+            return;
+        if (in.status() != QDataStream::Ok)
+            return failWith(QStringLiteral("Update Error: cant read files count from downloaded stream, status: %1")
+                                .arg(in.status()));
+        if (m_count == 0)
+            return failWith(QStringLiteral("Update Error: update is empty!"));
+        m_headerRead = true;
+        m_parsed = buffer.pos();
+    }
 
-    m_entries.clear();
-    for (quint32 i = 0; i < count; ++i) {
+    while (quint32(m_entries.size()) < m_count) {
         Entry entry;
         quint32 size = 0;
         qint64 offset = 0;
         quint32 length = 0;
         in >> entry.name >> size;
-        if (in.status() != QDataStream::Ok || !skipByteArray(in, &offset, &length))
-            return fail(QStringLiteral("Update Error: cant read file from downloaded stream, status: %1")
-                            .arg(in.status()));
+        const bool complete = in.status() == QDataStream::Ok && skipByteArray(in, &offset, &length);
+        if (waitForMore())
+            return;
+        if (!complete)
+            return failWith(QStringLiteral("Update Error: cant read file from downloaded stream, status: %1")
+                                .arg(in.status()));
         if (size != length)
-            return fail(QStringLiteral("Update Error: bad file size %1 not matching data size %2").arg(size).arg(length));
+            return failWith(
+                QStringLiteral("Update Error: bad file size %1 not matching data size %2").arg(size).arg(length));
         if (!isSafeEntryName(entry.name))
-            return fail(QStringLiteral("Update Error: bad file name '%1'").arg(entry.name));
+            return failWith(QStringLiteral("Update Error: bad file name '%1'").arg(entry.name));
         entry.offset = static_cast<int>(offset);
         entry.size = static_cast<int>(length);
         m_entries.append(entry);
+        m_parsed = buffer.pos();
+        if (onEntry)
+            onEntry(entry);
     }
-    return true;
 }

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QVector>
 
+#include <functional>
+
 // Reads and checks one package file without writing anything: the container, its digest, the
 // LZMA payload and the list of files in it. Every failure leaves the log line that describes it
 // in errorLine(). Peak memory is the package plus its payload; the package bytes are released as
@@ -17,11 +19,15 @@ public:
         int size = 0;
     };
 
+    // Called for each file as soon as it is decoded and checked, while decoding goes on.
+    using EntryHandler = std::function<void(const Entry &entry)>;
+
     // Reads the whole file and checks that it can hold a stream.
     bool load(const QString &path);
     // Checks the digest, decodes the payload and lists its files. Update packages start with a
-    // version string, sync packages do not.
-    bool verify(bool hasVersion);
+    // version string, sync packages do not. A handler sees the files that check out before the
+    // whole package has; a false result still rejects the package as a whole.
+    bool verify(bool hasVersion, const EntryHandler &onEntry = {});
 
     QString errorLine() const { return m_error; }
     QString version() const { return m_version; }
@@ -33,12 +39,19 @@ public:
 private:
     bool fail(const QString &line);
     bool checkDigest();
-    bool decodePayload();
-    bool readEntries(bool hasVersion);
+    bool decodePayload(bool hasVersion, const EntryHandler &onEntry);
+    // Lists the files that lie wholly within the first `decoded` bytes of the payload. Until the
+    // end (`final`), running out of bytes only means "wait for more".
+    void readEntries(bool hasVersion, qint64 decoded, bool final, const EntryHandler &onEntry);
 
     QByteArray m_package;
     QByteArray m_payload;
     QString m_version;
     QVector<Entry> m_entries;
     QString m_error;
+    // Where listing stopped: the stream position, whether the header was read, the file count.
+    qint64 m_parsed = 0;
+    bool m_headerRead = false;
+    quint32 m_count = 0;
+    QString m_entriesError;
 };

@@ -4,6 +4,7 @@
 #include "common/AtomicFile.h"
 #include "common/Log.h"
 #include "net/PackageReader.h"
+#include "net/StagedFileWriter.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,20 +18,6 @@ bool logFailure(const QString &line)
 {
     VLOG(kSource, line);
     return false;
-}
-
-bool writeEntry(const QString &folder, const QString &name, const QByteArray &data)
-{
-    const QString target = folder + QLatin1Char('/') + name;
-    const int lastSlash = name.lastIndexOf(QLatin1Char('/'));
-    if (lastSlash > 0)
-        QDir(folder).mkpath(name.left(lastSlash));
-    QFile out(target);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return logFailure(QStringLiteral("Update Error: cant open file '%1' for writing").arg(target));
-    if (out.write(data) < data.size())
-        return logFailure(QStringLiteral("Update Error: cant write file '%1'").arg(target));
-    return true;
 }
 
 } // namespace
@@ -51,16 +38,22 @@ bool unpackUpdate(const QString &packagePath, const QString &kind, QString *vers
     if (QFileInfo::exists(temp) || QFileInfo::exists(ready))
         return logFailure(QStringLiteral("Update Error: cant clear tupdates/temp or tupdates/ready dir!"));
 
-    if (!reader.verify(true))
-        return logFailure(reader.errorLine());
-
-    // The temp folder is the staging area: the ready folder only ever appears complete.
+    // The temp folder is the staging area: the ready folder only ever appears complete. Files are
+    // written there while the rest of the payload is still being decoded.
     QDir().mkpath(temp);
-    for (const PackageReader::Entry &entry : reader.entries()) {
-        if (!writeEntry(temp, entry.name, reader.data(entry))) {
-            QDir(temp).removeRecursively();
-            return false;
-        }
+    QString writeError;
+    bool written = false;
+    bool verified = false;
+    {
+        StagedFileWriter writer(temp);
+        verified = reader.verify(true, [&](const PackageReader::Entry &entry) {
+            writer.add(entry.name, reader.data(entry));
+        });
+        written = writer.finish(&writeError);
+    }
+    if (!verified || !written) {
+        QDir(temp).removeRecursively();
+        return logFailure(verified ? writeError : reader.errorLine());
     }
     if (!QDir().rename(temp, ready))
         return logFailure(QStringLiteral("Update Error: cant rename temp dir '%1' to ready dir '%2'")

@@ -119,6 +119,40 @@ void PackageTest::reservedAreaIsNotRead()
     QVERIFY(unpack(true, app));
 }
 
+// Files of 3 MiB: the payload is decoded in several steps and files straddle step boundaries.
+QList<Entry> largeEntries()
+{
+    QList<Entry> entries;
+    for (int i = 0; i < 4; ++i)
+        entries.append({QStringLiteral("dir%1/file.bin").arg(i), QByteArray(3 * 1024 * 1024 + i, char('a' + i))});
+    return entries;
+}
+
+void PackageTest::largeUpdateIsWrittenWhileDecoding()
+{
+    TempAppDir app;
+    const QList<Entry> entries = largeEntries();
+    app.write(kUpdatePackage, PackageBytes::container(PackageBytes::payload(QStringLiteral("9"), entries)));
+    QString version;
+    QVERIFY(unpack(true, app, &version));
+    QCOMPARE(version, QStringLiteral("9"));
+    for (const Entry &entry : entries)
+        QVERIFY(app.read(QStringLiteral("tupdates/html/ready/") + entry.name) == entry.data);
+}
+
+void PackageTest::lateFaultInLargeUpdateLeavesNothing()
+{
+    TempAppDir app;
+    LogCapture log;
+    QList<Entry> entries = largeEntries();
+    entries.append({QStringLiteral("../escape.bin"), "x"});
+    app.write(kUpdatePackage, PackageBytes::container(PackageBytes::payload(QStringLiteral("9"), entries)));
+    QVERIFY(!unpack(true, app));
+    QCOMPARE(log.messages(), QStringList{"Update Error: bad file name '../escape.bin'"});
+    QVERIFY(!QFileInfo::exists(app.filePath(QStringLiteral("tupdates/html/temp"))));
+    QVERIFY(!QFileInfo::exists(app.filePath(QStringLiteral("tupdates/html/ready"))));
+}
+
 void PackageTest::unpacksSyncIntoApplicationDirectory()
 {
     TempAppDir app;

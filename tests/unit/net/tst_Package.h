@@ -10,6 +10,8 @@ private slots:
     void writerRefusesWhatItCannotPack();
     void unpacksUpdateIntoReadyFolder();
     void reservedAreaIsNotRead();
+    void largeUpdateIsWrittenWhileDecoding();
+    void lateFaultInLargeUpdateLeavesNothing();
     void unpacksSyncIntoApplicationDirectory();
     void rejectsBadPackages_data();
     void rejectsBadPackages();

@@ -14,4 +14,10 @@ trap 'rm -rf "$work"' EXIT
 cp -r "$build/app" "$work/app"
 cp "$here/page/index.html" "$work/app/view/index.html"
 
-bash "$here/../../scripts/with-display.sh" "$build/bench/browser/velbench_browser" "$work/app" "$runs"
+# The baseline and the event host open their windows at the size Velclient takes from conf.xml.
+size=$(grep -o 'clientSize="[0-9]*,[0-9]*"' "$work/app/Resources/profiles/conf.xml" | head -1 | tr -dc '0-9,')
+width=${size%,*}
+height=${size#*,}
+
+bash "$here/../../scripts/with-display.sh" "$build/bench/browser/velbench_browser" "$work/app" "$runs" \
+  "${width:-800}" "${height:-600}"

@@ -1,5 +1,5 @@
 // The benchmark's baseline: a bare Qt WebEngine view showing a local page, with a minimal
-// QWebChannel shim. Usage: velbench_baseline PAGE_FILE
+// QWebChannel shim. Usage: velbench_baseline PAGE_FILE WIDTH HEIGHT (the size of the program's window)
 #include "ShimBridge.h"
 
 #include <QApplication>
@@ -14,6 +14,7 @@
 #include <QWebEngineView>
 
 #include <csignal>
+#include <cstdlib>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -44,7 +45,7 @@ int main(int argc, char *argv[])
 {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
-    if (argc < 2)
+    if (argc < 4)
         return 2;
 
     // SIGTERM quits the event loop, so the browser's helper processes end in order.
@@ -60,7 +61,7 @@ int main(int argc, char *argv[])
     QWebChannel channel;
     channel.registerObject(QStringLiteral("shim"), &shim);
     view.page()->setWebChannel(&channel);
-    view.resize(800, 600);
+    view.resize(atoi(argv[2]), atoi(argv[3]));
     view.load(QUrl::fromLocalFile(QString::fromLocal8Bit(argv[1])));
     view.show();
     return app.exec();

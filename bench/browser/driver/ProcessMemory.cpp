@@ -37,25 +37,34 @@ QList<qint64> tree(qint64 pid)
     return result;
 }
 
-qint64 pssKiB(qint64 pid)
+Usage of(qint64 pid)
 {
+    Usage usage;
     QFile file(QStringLiteral("/proc/%1/smaps_rollup").arg(pid));
     if (!file.open(QIODevice::ReadOnly))
-        return 0;
+        return usage;
     // Files under /proc report size 0, so read them whole rather than line by line.
     const QList<QByteArray> lines = file.readAll().split('\n');
     for (const QByteArray &line : lines) {
-        if (line.startsWith("Pss:"))
-            return line.mid(4).trimmed().split(' ').first().toLongLong();
+        const int colon = line.indexOf(':');
+        const QByteArray field = line.left(colon);
+        const qint64 kib = line.mid(colon + 1).trimmed().split(' ').first().toLongLong();
+        if (field == "Pss")
+            usage.pssKiB = kib;
+        else if (field == "Private_Clean" || field == "Private_Dirty")
+            usage.privateKiB += kib;
     }
-    return 0;
+    return usage;
 }
 
-qint64 treePssKiB(qint64 pid)
+Usage ofTree(qint64 pid)
 {
-    qint64 total = 0;
-    for (qint64 member : tree(pid))
-        total += pssKiB(member);
+    Usage total;
+    for (qint64 member : tree(pid)) {
+        const Usage usage = of(member);
+        total.pssKiB += usage.pssKiB;
+        total.privateKiB += usage.privateKiB;
+    }
     return total;
 }
 

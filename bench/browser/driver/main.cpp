@@ -1,8 +1,10 @@
 // Speed of the browser layer against a bare Qt WebEngine page with a minimal QWebChannel shim,
 // measured in one run so that the machine's noise hits both alike. See bench/README.md.
-// Usage: velbench_browser APP_DIR [RUNS]   (APP_DIR: a copy of the application directory whose
-// view/index.html is the benchmark page)
+// Usage: velbench_browser APP_DIR RUNS WIDTH HEIGHT   (APP_DIR: a copy of the application directory
+// whose view/index.html is the benchmark page; WIDTH, HEIGHT: the size of Velclient's window, which
+// the other two programs take too)
 #include "BenchProcess.h"
+#include "ProcessCpu.h"
 #include "ProcessMemory.h"
 
 #include "E2eApp.h"
@@ -32,6 +34,7 @@ struct Paths {
     QString appDir;
     QString baseline;
     QString eventHost;
+    QStringList size; // width, height
 };
 
 // Figures of one kind, per program, one sample per run (or per burst).
@@ -46,6 +49,18 @@ double median(QList<double> values)
     return n % 2 ? values.at(n / 2) : (values.at(n / 2 - 1) + values.at(n / 2)) / 2;
 }
 
+// The median of sample-by-sample ratios: each of our samples over the baseline's taken next to it
+// in the same run, so that slow and quiet spells of the machine cancel out.
+double pairedRatio(const QList<double> &ours, const QList<double> &base)
+{
+    QList<double> ratios;
+    for (int i = 0; i < std::min(ours.size(), base.size()); ++i) {
+        if (base.at(i) > 0)
+            ratios.append(ours.at(i) / base.at(i));
+    }
+    return median(ratios);
+}
+
 QString jsString(const QString &text)
 {
     QString quoted = text;
@@ -57,11 +72,12 @@ bool startProgram(BenchProcess &process, Program program, const Paths &paths)
 {
     switch (program) {
     case Program::Baseline:
-        return process.start(paths.baseline, {paths.appDir + QStringLiteral("/view/index.html")}, paths.appDir);
+        return process.start(paths.baseline, QStringList{paths.appDir + QStringLiteral("/view/index.html")} + paths.size,
+                             paths.appDir);
     case Program::Velclient:
         return process.start(paths.appDir + QStringLiteral("/Velclient"), {}, paths.appDir);
     case Program::EventHost:
-        return process.start(paths.eventHost, {paths.appDir}, paths.appDir);
+        return process.start(paths.eventHost, QStringList{paths.appDir} + paths.size, paths.appDir);
     }
     return false;
 }
@@ -76,9 +92,9 @@ QString nameOf(Program program)
     return {};
 }
 
-// One start of one program: start-up marks and memory always; round trips for the programs whose
-// bridge answers "goforward" through a dispatcher or the shim; event bursts where the program
-// can send them on demand.
+// One start of one program: start-up marks, memory and round trips always (the event host's show
+// the browser layer alone: it answers without parsing or dispatching); event bursts where the
+// program can send them on demand.
 bool measureOnce(Program program, const Paths &paths, Samples &samples)
 {
     const QString name = nameOf(program);
@@ -90,9 +106,12 @@ bool measureOnce(Program program, const Paths &paths, Samples &samples)
     samples[QStringLiteral("load ms/") + name].append(process.loadedAt() - process.startedAt());
     samples[QStringLiteral("bridge ms/") + name].append(process.bridgeReadyAt() - process.startedAt());
     E2eApp::waitUntil([] { return false; }, kSettleMs);
-    samples[QStringLiteral("pss MiB/") + name].append(ProcessMemory::treePssKiB(process.pid()) / 1024.0);
+    const ProcessMemory::Usage memory = ProcessMemory::ofTree(process.pid());
+    samples[QStringLiteral("pss MiB/") + name].append(memory.pssKiB / 1024.0);
+    samples[QStringLiteral("private MiB/") + name].append(memory.privateKiB / 1024.0);
 
-    if (program != Program::EventHost) {
+    {
+        const ProcessCpu::Split cpuBefore = ProcessCpu::ofTree(process.pid());
         const QJsonObject trips = process.eval(QStringLiteral("Bench.roundTrips(%1, %2, %3)")
                                                    .arg(jsString(QString::fromLatin1(kGoForward)))
                                                    .arg(kRoundTrips).arg(kRoundTripWarmUp), 120000).toObject();
@@ -100,7 +119,14 @@ bool measureOnce(Program program, const Paths &paths, Samples &samples)
             std::fprintf(stderr, "%s: round trips failed\n", qPrintable(name));
             return false;
         }
+        // CPU per call, the warm-up calls included: less at the mercy of other load than wall time.
+        const ProcessCpu::Split cpuAfter = ProcessCpu::ofTree(process.pid());
+        const double calls = kRoundTrips + kRoundTripWarmUp;
+        samples[QStringLiteral("program cpu us/") + name].append((cpuAfter.programNs - cpuBefore.programNs) / calls / 1000);
+        samples[QStringLiteral("helper cpu us/") + name].append((cpuAfter.helpersNs - cpuBefore.helpersNs) / calls / 1000);
         samples[QStringLiteral("trips/s/") + name].append(trips.value(QStringLiteral("perSecond")).toDouble());
+        samples[QStringLiteral("best trips/s/") + name].append(
+            trips.value(QStringLiteral("bestBlockPerSecond")).toDouble());
         samples[QStringLiteral("p50 ms/") + name].append(trips.value(QStringLiteral("p50")).toDouble());
         samples[QStringLiteral("p99 ms/") + name].append(trips.value(QStringLiteral("p99")).toDouble());
     }
@@ -136,7 +162,15 @@ void report(const Samples &samples, int runs)
         {"start to page loaded (ms)", "load ms/", QStringLiteral("Velclient"), "<= 1.15x", false, 1.15, 0},
         {"start to first bridge answer (ms)", "bridge ms/", QStringLiteral("Velclient"), "(info)", false, 0, 0},
         {"PSS, all processes (MiB)", "pss MiB/", QStringLiteral("Velclient"), "<= 1.2x", false, 1.2, 0},
+        {"private memory, all processes (MiB)", "private MiB/", QStringLiteral("Velclient"), "(info)", false, 0, 0},
         {"round trips per second", "trips/s/", QStringLiteral("Velclient"), ">= 0.8x", true, 0.8, 0},
+        {"round trips per second, browser layer alone", "trips/s/", QStringLiteral("event host"), "(info)", true, 0, 0},
+        {"round trips per second, best 200-call block", "best trips/s/", QStringLiteral("Velclient"), "(info)", true, 0, 0},
+        {"same, browser layer alone", "best trips/s/", QStringLiteral("event host"), "(info)", true, 0, 0},
+        {"CPU per round trip, program process (us)", "program cpu us/", QStringLiteral("Velclient"), "(info)", false, 0, 0},
+        {"same, browser layer alone", "program cpu us/", QStringLiteral("event host"), "(info)", false, 0, 0},
+        {"CPU per round trip, helper processes (us)", "helper cpu us/", QStringLiteral("Velclient"), "(info)", false, 0, 0},
+        {"same, browser layer alone", "helper cpu us/", QStringLiteral("event host"), "(info)", false, 0, 0},
         {"round trip p50 (ms)", "p50 ms/", QStringLiteral("Velclient"), "(info)", false, 0, 0},
         {"round trip p99 (ms)", "p99 ms/", QStringLiteral("Velclient"), "< 1 ms", false, 0, 1.0},
         {"page events per second", "events/s/", QStringLiteral("event host"), ">= 0.8x", true, 0.8, 0},
@@ -144,10 +178,12 @@ void report(const Samples &samples, int runs)
     QTextStream out(stdout);
     out << "\nMedians over " << runs << " starts of each program (event rates: " << kEventBursts
         << " bursts of " << kEventBurst << " per start).\n\n"
-        << "| figure | baseline | ours | ratio | goal | met |\n|---|---:|---:|---:|---|---|\n";
+        << "| figure | baseline | ours | ratio | paired ratio | goal | met |\n|---|---:|---:|---:|---:|---|---|\n";
     for (const Row &row : rows) {
-        const double base = median(samples.value(QLatin1String(row.key) + QStringLiteral("baseline")));
-        const double ours = median(samples.value(QLatin1String(row.key) + row.subject));
+        const QList<double> baseSamples = samples.value(QLatin1String(row.key) + QStringLiteral("baseline"));
+        const QList<double> ourSamples = samples.value(QLatin1String(row.key) + row.subject);
+        const double base = median(baseSamples);
+        const double ours = median(ourSamples);
         const double ratio = base > 0 ? ours / base : 0;
         QString met = QStringLiteral("-");
         if (row.absoluteLimit > 0)
@@ -157,7 +193,8 @@ void report(const Samples &samples, int runs)
                                                                                 : QStringLiteral("NO");
         out << "| " << row.figure << (row.subject == QLatin1String("event host") ? " (event host)" : "")
             << " | " << QString::number(base, 'f', 2) << " | " << QString::number(ours, 'f', 2) << " | "
-            << QString::number(ratio, 'f', 2) << "x | " << row.goal << " | " << met << " |\n";
+            << QString::number(ratio, 'f', 2) << "x | " << QString::number(pairedRatio(ourSamples, baseSamples), 'f', 2)
+            << "x | " << row.goal << " | " << met << " |\n";
     }
     out << "\nAll samples:\n";
     for (auto it = samples.begin(); it != samples.end(); ++it) {
@@ -173,13 +210,14 @@ void report(const Samples &samples, int runs)
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: velbench_browser APP_DIR [RUNS]\n");
+    if (argc < 5) {
+        std::fprintf(stderr, "usage: velbench_browser APP_DIR RUNS WIDTH HEIGHT\n");
         return 2;
     }
     const Paths paths{QString::fromLocal8Bit(argv[1]), QStringLiteral(VELBENCH_BASELINE),
-                      QStringLiteral(VELBENCH_EVENT_HOST)};
-    const int runs = argc > 2 ? std::max(1, atoi(argv[2])) : 5;
+                      QStringLiteral(VELBENCH_EVENT_HOST),
+                      {QString::fromLocal8Bit(argv[3]), QString::fromLocal8Bit(argv[4])}};
+    const int runs = std::max(1, atoi(argv[2]));
 
     Samples samples;
     const Program order[] = {Program::Baseline, Program::Velclient, Program::EventHost};

@@ -1,9 +1,9 @@
 // The page-event side of the benchmark: a QCefWebView with the ClientHandler, ClientApp and
-// bridge.js, set up the way the program's entry and main window set them up, in a plain 800x600
-// window. Its one request of its own, "bench:emit:N", sends N "onBrowserMsg" events through
+// bridge.js, set up the way the program's entry and main window set them up, in a plain window
+// of the program's size. Its one request of its own, "bench:emit:N", sends N "onBrowserMsg" events through
 // ClientHandler::sendOnBrowserMsg and then answers; every other request is answered "goforward"
 // at once, as the dispatcher would for that command.
-// Usage: velbench_event_host APP_DIR   (shows APP_DIR/view/index.html)
+// Usage: velbench_event_host APP_DIR WIDTH HEIGHT   (shows APP_DIR/view/index.html)
 #include "app/TerminationSignals.h"
 #include "browser/ClientApp.h"
 #include "browser/ClientHandler.h"
@@ -12,6 +12,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QUrl>
+
+#include <cstdlib>
 
 namespace {
 
@@ -30,7 +32,7 @@ void serveRequest(ClientHandler *handler, const QString &request, const Callback
 
 int main(int argc, char *argv[])
 {
-    if (argc < 2)
+    if (argc < 4)
         return 2;
     ClientApp::prepareEnvironment();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
@@ -48,7 +50,7 @@ int main(int argc, char *argv[])
         TerminationSignals terminationSignals;
 
         QWidget window;
-        window.resize(800, 600);
+        window.resize(atoi(argv[2]), atoi(argv[3]));
         auto *view = new QCefWebView(&window);
         view->resize(window.size());
         const QUrl page = QUrl::fromLocalFile(QString::fromLocal8Bit(argv[1]) + QStringLiteral("/view/index.html"));

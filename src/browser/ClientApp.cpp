@@ -73,7 +73,6 @@ QWebEngineProfile *ClientApp::profile()
                                               : QWebEngineProfile::AllowPersistentCookies);
     m_profile->settings()->setUnknownUrlSchemePolicy(QWebEngineSettings::DisallowUnknownUrlSchemes);
     m_profile->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
-    m_profile->scripts()->insert(bridgeScript());
     return m_profile;
 }
 

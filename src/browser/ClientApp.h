@@ -35,8 +35,10 @@ public:
     // Created on first use (a QApplication must exist).
     QWebEngineProfile *profile();
 
-private:
+    // The page script (qwebchannel.js + bridge.js) every view installs in its page.
     static QWebEngineScript bridgeScript();
+
+private:
 
     static ClientApp *s_instance;
     Settings m_settings;

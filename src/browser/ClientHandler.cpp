@@ -10,6 +10,7 @@
 #include <QDebug>
 #include <QDesktopServices>
 #include <QThread>
+#include <QTimer>
 #include <QWebEngineView>
 
 namespace {
@@ -117,7 +118,13 @@ void ClientHandler::OnRenderProcessTerminated(QCefWebView *browser,
     const QString current = browser->page()->url().toString().toLower();
     if (current.startsWith(m_startupUrl.toLower()) || current == QLatin1String("chrome://crash"))
         return;
-    browser->page()->load(QUrl(m_startupUrl));
+    // The page can load again only once the termination has been handled.
+    QPointer<QCefWebView> view(browser);
+    const QUrl startup(m_startupUrl);
+    QTimer::singleShot(0, this, [view, startup] {
+        if (view && view->page())
+            view->page()->load(startup);
+    });
 }
 
 void ClientHandler::OnBeforePopup(const QUrl &targetUrl)

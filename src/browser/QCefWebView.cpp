@@ -11,6 +11,7 @@
 #include <QMutexLocker>
 #include <QResizeEvent>
 #include <QWebChannel>
+#include <QWebEngineScriptCollection>
 #include <QWebEngineHistory>
 #include <QWebEngineView>
 
@@ -70,6 +71,7 @@ void QCefWebView::createBrowser(const QSize &size)
     if (handler->mouseCursorChangeDisabled())
         new CursorLock(m_view);
     m_page = new WebPage(app->profile(), m_view);
+    m_page->scripts().insert(ClientApp::bridgeScript());
     m_bridge = new PageBridge(m_page);
     auto *channel = new QWebChannel(m_page);
     channel->registerObject(QStringLiteral("bridge"), m_bridge);
@@ -97,6 +99,9 @@ void QCefWebView::createBrowser(const QSize &size)
     });
     connect(m_page, &QWebEnginePage::renderProcessTerminated, this,
             [this](QWebEnginePage::RenderProcessTerminationStatus status, int) {
+                // A new render process does not get the page's scripts again by itself.
+                m_page->scripts().clear();
+                m_page->scripts().insert(ClientApp::bridgeScript());
                 ClientHandler::instance()->OnRenderProcessTerminated(this, status);
             });
 

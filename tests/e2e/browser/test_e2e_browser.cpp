@@ -1,12 +1,15 @@
 // The real program: window requests, request routing, page events and pop-ups, seen from the page.
 #include "E2eApp.h"
 
+#include <QDir>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QProcess>
 #include <QRect>
 #include <QRegularExpression>
 #include <QtTest>
+
+#include <csignal>
 
 namespace {
 
@@ -24,6 +27,38 @@ QRect windowGeometry()
         return re.match(out).captured(1).toInt();
     };
     return QRect(value("X"), value("Y"), value("WIDTH"), value("HEIGHT"));
+}
+
+// The browser's render processes below a program: forked by its zygote, so grandchildren.
+QList<qint64> rendererProcessesOf(qint64 root)
+{
+    QHash<qint64, qint64> parents;
+    QHash<qint64, QByteArray> commands;
+    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool isPid = false;
+        const qint64 pid = entry.toLongLong(&isPid);
+        if (!isPid)
+            continue;
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly) || !cmdline.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray fields = stat.readAll();
+        parents.insert(pid, fields.mid(fields.lastIndexOf(')') + 2).split(' ').value(1).toLongLong());
+        commands.insert(pid, cmdline.readAll());
+    }
+    QList<qint64> found;
+    for (auto it = commands.constBegin(); it != commands.constEnd(); ++it) {
+        if (!it.value().contains("QtWebEngineProcess") || parents.value(it.key()) == root)
+            continue;
+        for (qint64 up = parents.value(it.key()); up > 1; up = parents.value(up)) {
+            if (up == root) {
+                found << it.key();
+                break;
+            }
+        }
+    }
+    return found;
 }
 
 } // namespace
@@ -161,6 +196,22 @@ private slots:
         QCOMPARE(m_app.query(QStringLiteral("{\"funcname\":\"goback\"}")).summary(), QStringLiteral("ok:goback"));
         QTRY_VERIFY_WITH_TIMEOUT(m_app.eval(QStringLiteral("location.pathname")).toString().endsWith(
                                      QLatin1String("index.html")), 10000);
+    }
+
+    void killedRenderProcessReloadsTheStartPage()
+    {
+        m_app.eval(QStringLiteral("document.getElementById('next').click(); true"));
+        QTRY_VERIFY_WITH_TIMEOUT(m_app.eval(QStringLiteral("location.pathname")).toString().endsWith(
+                                     QLatin1String("page2.html")), 10000);
+        const QList<qint64> renderers = rendererProcessesOf(m_app.pid());
+        QVERIFY(!renderers.isEmpty());
+        for (qint64 pid : renderers)
+            ::kill(pid_t(pid), SIGKILL);
+        QVERIFY(m_app.waitForLog(QStringLiteral("render process ended"), 10000));
+        // The start page is back, with its bridge.
+        QVERIFY(m_app.reconnect());
+        QVERIFY(m_app.eval(QStringLiteral("location.pathname")).toString().endsWith(QLatin1String("index.html")));
+        QCOMPARE(m_app.query(QStringLiteral("{\"funcname\":\"goforward\"}")).summary(), QStringLiteral("ok:goforward"));
     }
 
 private:

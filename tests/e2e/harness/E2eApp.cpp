@@ -146,6 +146,8 @@ bool E2eApp::start(const QStringList &arguments, int timeoutMs)
 
 bool E2eApp::connectDevTools(int timeoutMs)
 {
+    // One client per page: let an earlier connection go first.
+    m_devtools.reset();
     QElapsedTimer timer;
     timer.start();
     QString socketUrl;

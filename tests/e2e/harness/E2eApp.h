@@ -50,6 +50,8 @@ public:
 
     // Evaluates JavaScript in the main page; promises are awaited. Null on error.
     QJsonValue eval(const QString &script, int timeoutMs = 10000);
+    // Connects again to the main page (after its render process was replaced).
+    bool reconnect(int timeoutMs = 20000) { return connectDevTools(timeoutMs); }
     // Sends one bridge request from the page and waits for its answer.
     Answer query(const QString &request, int waitMs = 5000);
     // Page events recorded by the test page (or installRecorder) under this name, oldest first.

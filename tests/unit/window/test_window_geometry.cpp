@@ -43,7 +43,9 @@ private slots:
         QTest::newRow("empty part") << "moveWindow:1,,3,4" << false << QRect();
         QTest::newRow("no separator") << "moveWindow" << false << QRect();
         QTest::newRow("separator eats the first digit") << "moveWindow10,20,300,400" << true << QRect(0, 20, 300, 400);
-        QTest::newRow("overflow") << "moveWindow:99999999999,2,3,4" << false << QRect();
+        QTest::newRow("beyond int") << "moveWindow:99999999999,2,3,4" << false << QRect();
+        QTest::newRow("huge numbers stay sane") << "moveWindow:-2147483648,0,2147483647,10" << true
+                                                << QRect(-(1 << 29), 0, 1 << 29, 10);
     }
 
     void moveWindow()
@@ -67,6 +69,7 @@ private slots:
         QTest::newRow("off the right") << QRect(1500, 10, 800, 600) << QRect(800, 10, 800, 600);
         QTest::newRow("above the top") << QRect(10, -50, 800, 600) << QRect(10, 0, 800, 600);
         QTest::newRow("larger than the area") << QRect(-10, -10, 2000, 1200) << QRect(0, 0, 1600, 1000);
+        QTest::newRow("far away and huge") << QRect(-(1 << 29), 1 << 29, 1 << 29, 1 << 29) << QRect(0, 0, 1600, 1000);
     }
 
     void fitIntoWorkArea()

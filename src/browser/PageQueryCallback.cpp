@@ -1,5 +1,6 @@
 #include "browser/PageQueryCallback.h"
 
+#include <QCoreApplication>
 #include <QMetaObject>
 #include <QThread>
 
@@ -25,18 +26,20 @@ void PageQueryCallback::Failure(int errorCode, const QString &message)
 
 void PageQueryCallback::deliver(bool ok, int code, const QString &text)
 {
-    PageBridge *bridge = m_bridge.data();
-    if (!bridge)
+    // Bridges live on the main thread; another thread only copies the guard and hands the answer
+    // over, so it never touches a bridge that the main thread may be deleting.
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app)
         return;
-    if (QThread::currentThread() == bridge->thread()) {
-        bridge->answer(m_generation, m_id, ok, code, text);
-        return;
-    }
     QPointer<PageBridge> guard = m_bridge;
     const quint64 generation = m_generation;
     const int id = m_id;
-    QMetaObject::invokeMethod(bridge, [guard, generation, id, ok, code, text] {
+    auto answer = [guard, generation, id, ok, code, text] {
         if (guard)
             guard->answer(generation, id, ok, code, text);
-    }, Qt::QueuedConnection);
+    };
+    if (QThread::currentThread() == app->thread())
+        answer();
+    else
+        QMetaObject::invokeMethod(app, answer, Qt::QueuedConnection);
 }

@@ -18,30 +18,30 @@ quint32 numberValue(const QJsonValue &value, quint32 fallback)
 
 SimDeviceSpec deviceSpec(const QJsonObject &object)
 {
-    SimDeviceSpec spec;
-    spec.deviceId = object.value(QStringLiteral("DeviceID")).toString();
-    spec.version = object.value(QStringLiteral("Version")).toString();
-    spec.sn = object.value(QStringLiteral("SN")).toString();
-    spec.mask = object.value(QStringLiteral("MASK")).toString();
-    spec.vendorId = numberValue(object.value(QStringLiteral("vendorId")), 0);
-    spec.productId = numberValue(object.value(QStringLiteral("productId")), 0);
-    spec.devicePath = object.value(QStringLiteral("DevicePath")).toString();
-    spec.hardwareId = object.value(QStringLiteral("HardwareID")).toString();
-    spec.updatedVersion = object.value(QStringLiteral("updatedVersion")).toString(spec.version);
-    spec.present = object.value(QStringLiteral("present")).toBool(true);
-    spec.memory = QByteArray(static_cast<int>(numberValue(object.value(QStringLiteral("memorySize")), 65536)), '\0');
+    SimDeviceSpec device;
+    device.deviceId = object.value(QStringLiteral("DeviceID")).toString();
+    device.version = object.value(QStringLiteral("Version")).toString();
+    device.sn = object.value(QStringLiteral("SN")).toString();
+    device.mask = object.value(QStringLiteral("MASK")).toString();
+    device.vendorId = numberValue(object.value(QStringLiteral("vendorId")), 0);
+    device.productId = numberValue(object.value(QStringLiteral("productId")), 0);
+    device.devicePath = object.value(QStringLiteral("DevicePath")).toString();
+    device.hardwareId = object.value(QStringLiteral("HardwareID")).toString();
+    device.updatedVersion = object.value(QStringLiteral("updatedVersion")).toString(device.version);
+    device.present = object.value(QStringLiteral("present")).toBool(true);
+    device.memory = QByteArray(static_cast<int>(numberValue(object.value(QStringLiteral("memorySize")), 65536)), '\0');
     const QJsonArray blocks = object.value(QStringLiteral("memory")).toArray();
     for (const QJsonValue &block : blocks) {
         const QJsonObject b = block.toObject();
         const quint32 address = numberValue(b.value(QStringLiteral("address")), 0);
         const QByteArray bytes = QByteArray::fromHex(b.value(QStringLiteral("bytes")).toString().toLatin1());
-        if (address + static_cast<quint32>(bytes.size()) <= static_cast<quint32>(spec.memory.size()))
-            spec.memory.replace(static_cast<int>(address), bytes.size(), bytes);
+        if (address + static_cast<quint32>(bytes.size()) <= static_cast<quint32>(device.memory.size()))
+            device.memory.replace(static_cast<int>(address), bytes.size(), bytes);
     }
     const QJsonObject props = object.value(QStringLiteral("props")).toObject();
     for (auto it = props.begin(); it != props.end(); ++it)
-        spec.props.insert(static_cast<qint32>(simNumber(it.key())), QByteArray::fromHex(it.value().toString().toLatin1()));
-    return spec;
+        device.props.insert(static_cast<qint32>(simNumber(it.key())), QByteArray::fromHex(it.value().toString().toLatin1()));
+    return device;
 }
 
 } // namespace

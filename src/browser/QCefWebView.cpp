@@ -163,13 +163,14 @@ void QCefWebView::closeEvent(QCloseEvent *event)
 
 void QCefWebView::back()
 {
-    if (m_page)
+    // Asking the page to move where its history has nothing costs a trip through the engine.
+    if (canGoBack())
         m_page->triggerAction(QWebEnginePage::Back);
 }
 
 void QCefWebView::forward()
 {
-    if (m_page)
+    if (canGoForward())
         m_page->triggerAction(QWebEnginePage::Forward);
 }
 

@@ -107,15 +107,7 @@ bool BenchProcess::waitForBench(int timeoutMs)
 
 QJsonValue BenchProcess::eval(const QString &script, int timeoutMs)
 {
-    if (!m_devtools)
-        return {};
-    const QJsonObject response = m_devtools->call(
-        QStringLiteral("Runtime.evaluate"),
-        {{QStringLiteral("expression"), script}, {QStringLiteral("awaitPromise"), true},
-         {QStringLiteral("returnByValue"), true}},
-        timeoutMs);
-    return response.value(QStringLiteral("result")).toObject().value(QStringLiteral("result")).toObject()
-        .value(QStringLiteral("value"));
+    return m_devtools ? m_devtools->evaluate(script, timeoutMs) : QJsonValue();
 }
 
 void BenchProcess::stop()

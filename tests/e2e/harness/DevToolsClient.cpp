@@ -16,6 +16,17 @@ bool DevToolsClient::open(const QUrl &webSocketUrl, int timeoutMs)
                              timeoutMs);
 }
 
+QJsonValue DevToolsClient::evaluate(const QString &expression, int timeoutMs)
+{
+    const QJsonObject response = call(QStringLiteral("Runtime.evaluate"),
+                                      {{QStringLiteral("expression"), expression},
+                                       {QStringLiteral("awaitPromise"), true},
+                                       {QStringLiteral("returnByValue"), true}},
+                                      timeoutMs);
+    return response.value(QStringLiteral("result")).toObject().value(QStringLiteral("result")).toObject()
+        .value(QStringLiteral("value"));
+}
+
 QJsonObject DevToolsClient::call(const QString &method, const QJsonObject &params, int timeoutMs)
 {
     const int id = m_nextId++;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QJsonObject>
+#include <QJsonValue>
 #include <QMap>
 #include <QObject>
 #include <QWebSocket>
@@ -13,6 +14,8 @@ public:
     bool open(const QUrl &webSocketUrl, int timeoutMs);
     // Sends a method call and waits for its result; an empty object on time-out.
     QJsonObject call(const QString &method, const QJsonObject &params, int timeoutMs);
+    // Evaluates JavaScript in the page; promises are awaited. Null on error or time-out.
+    QJsonValue evaluate(const QString &expression, int timeoutMs);
 
 private:
     QWebSocket m_socket;

@@ -207,15 +207,7 @@ void E2eApp::kill9()
 
 QJsonValue E2eApp::eval(const QString &script, int timeoutMs)
 {
-    if (!m_devtools)
-        return {};
-    const QJsonObject response = m_devtools->call(
-        QStringLiteral("Runtime.evaluate"),
-        {{QStringLiteral("expression"), script}, {QStringLiteral("awaitPromise"), true},
-         {QStringLiteral("returnByValue"), true}},
-        timeoutMs);
-    return response.value(QStringLiteral("result")).toObject().value(QStringLiteral("result")).toObject()
-        .value(QStringLiteral("value"));
+    return m_devtools ? m_devtools->evaluate(script, timeoutMs) : QJsonValue();
 }
 
 E2eApp::Answer E2eApp::query(const QString &request, int waitMs)

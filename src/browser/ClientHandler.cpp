@@ -5,9 +5,9 @@
 #include "browser/WebPage.h"
 #include "browser/WindowRequestHandler.h"
 #include "common/Log.h"
+#include "common/LogCategories.h"
 
 #include <QCoreApplication>
-#include <QDebug>
 #include <QDesktopServices>
 #include <QThread>
 #include <QTimer>
@@ -25,7 +25,7 @@ ClientHandler::ClientHandler(const QString &startupUrl, bool mouseCursorChangeDi
       m_startupUrl(startupUrl.isEmpty() ? QString::fromLatin1(kVendorSite) : startupUrl),
       m_mouseCursorChangeDisabled(mouseCursorChangeDisabled)
 {
-    qDebug().noquote() << "startup_url_====" << m_startupUrl;
+    qCDebug(lcBrowser).noquote() << "startup_url_====" << m_startupUrl;
     if (!s_instance)
         s_instance = this;
 }
@@ -129,7 +129,7 @@ void ClientHandler::OnRenderProcessTerminated(QCefWebView *browser,
 
 void ClientHandler::OnBeforePopup(const QUrl &targetUrl)
 {
-    qDebug().noquote() << "popup opened externally:" << targetUrl.toString();
+    qCDebug(lcBrowser).noquote() << "popup opened externally:" << targetUrl.toString();
     QDesktopServices::openUrl(targetUrl);
 }
 
@@ -153,7 +153,7 @@ void ClientHandler::sendDevicesChanged(int eventCode)
 void ClientHandler::sendMacroItem(const QString &type, const QString &first, const QString &second,
                                   const QString &third)
 {
-    qDebug().noquote() << "type======" << type;
+    qCDebug(lcBrowser).noquote() << "type======" << type;
     sendPageEvent(QStringLiteral("macroItem"), {type, first, second, third});
 }
 
@@ -169,7 +169,7 @@ void ClientHandler::sendNavStateChanged(bool canGoBack, bool canGoForward)
 
 void ClientHandler::sendOnDeviceData(const QString &data)
 {
-    qDebug().noquote() << "OnDeviceData==" << data;
+    qCDebug(lcBrowser).noquote() << "OnDeviceData==" << data;
     sendPageEvent(QStringLiteral("onDeviceData"), {data});
 }
 

@@ -1,8 +1,7 @@
 #include "browser/WebPage.h"
 
 #include "browser/ClientHandler.h"
-
-#include <QDebug>
+#include "common/LogCategories.h"
 
 namespace {
 
@@ -49,5 +48,5 @@ bool WebPage::acceptNavigationRequest(const QUrl &url, NavigationType, bool isMa
 void WebPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString &message,
                                        int lineNumber, const QString &sourceId)
 {
-    qDebug().noquote() << "js:" << sourceId << lineNumber << message;
+    qCDebug(lcBrowser).noquote() << "js:" << sourceId << lineNumber << message;
 }

@@ -1,10 +1,9 @@
 #include "device/DeviceChangeHandler.h"
 
+#include "common/LogCategories.h"
 #include "device/DeviceIdText.h"
 #include "device/DeviceRegistry.h"
 #include "platform/DeviceNotifier.h"
-
-#include <QDebug>
 
 DeviceChangeHandler::DeviceChangeHandler(const DeviceRegistry &registry, QObject *parent)
     : QObject(parent), m_registry(registry)
@@ -24,7 +23,7 @@ void DeviceChangeHandler::handle(int event, int deviceType, const QString &inter
     QString deviceId;
     switch (event) {
     case DeviceNotifier::Arrival:
-        qDebug() << "DBT_DEVICEARRIVAL case";
+        qCDebug(lcDevice) << "DBT_DEVICEARRIVAL case";
         if (!otherMakersDevice(deviceType, interfaceName, &deviceId))
             return;
         emit devicesChanged(2);
@@ -32,17 +31,17 @@ void DeviceChangeHandler::handle(int event, int deviceType, const QString &inter
         emit inputRescanRequested();
         return;
     case DeviceNotifier::RemoveComplete:
-        qDebug() << "DBT_DEVICEREMOVECOMPLETE case";
+        qCDebug(lcDevice) << "DBT_DEVICEREMOVECOMPLETE case";
         if (!otherMakersDevice(deviceType, interfaceName, &deviceId))
             return;
         emit devicesChanged(1);
         emit inputRescanRequested();
         return;
     case DeviceNotifier::RemovePending:
-        qDebug() << "DBT_DEVICEREMOVEPENDING case";
+        qCDebug(lcDevice) << "DBT_DEVICEREMOVEPENDING case";
         return;
     default:
-        qDebug() << "Went to Default case";
+        qCDebug(lcDevice) << "Went to Default case";
         return;
     }
 }

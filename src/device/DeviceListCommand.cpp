@@ -1,10 +1,10 @@
 #include "device/DeviceListCommand.h"
 
 #include "common/AppDirectory.h"
+#include "common/LogCategories.h"
 #include "device/DeviceListBuffer.h"
 #include "device/devices_handler.h"
 
-#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QHash>
@@ -96,7 +96,7 @@ void DeviceListCommand::getDevicesList(const CommandArgs &, const CallbackPtr &c
 
         const QString pageName = device.product.value(QStringLiteral("device"));
         const QString folder = AppDirectory::path() + QStringLiteral("/view/device/") + pageName;
-        qDebug().noquote() << "devicePath==============" << folder;
+        qCDebug(lcDevice).noquote() << "devicePath==============" << folder;
         if (pageName.isEmpty() || !QDir(folder).exists())
             continue;
         emit browserMessage(QStringLiteral("checkDevice,") + pageName);

@@ -1,11 +1,10 @@
 #include "device/DeviceManager.h"
 
+#include "common/LogCategories.h"
 #include "device/DeviceChangeHandler.h"
 #include "device/DeviceListBuffer.h"
 #include "device/devices_handler.h"
 #include "platform/DeviceNotifier.h"
-
-#include <QDebug>
 
 DeviceManager::DeviceManager(QObject *parent)
     : DeviceManager(new devices_handler(), DeviceNotifier::createSystem(), parent)
@@ -34,7 +33,7 @@ void DeviceManager::start()
     for (const DeviceEntry &entry : m_registry.devices())
         emit libraryDeviceLookupRequested(entry);
     if (!m_notifier->start())
-        qDebug() << "device notifications=========" << "not available";
+        qCDebug(lcDevice) << "device notifications=========" << "not available";
 }
 
 void DeviceManager::refresh()

@@ -1,8 +1,7 @@
 #include "device/DeviceRegistry.h"
 
+#include "common/LogCategories.h"
 #include "device/DeviceIdText.h"
-
-#include <QDebug>
 
 namespace {
 
@@ -36,8 +35,8 @@ void DeviceRegistry::refresh(const QVector<DeviceListItem> &items)
     m_devices.clear();
     for (const DeviceListItem &item : items) {
         const QString sid = DeviceIdText::sid(item.vendorId, item.productId);
-        qDebug() << "vid=" << item.vendorId << "pid=" << item.productId;
-        qDebug().noquote() << "SID===" << sid;
+        qCDebug(lcDevice) << "vid=" << item.vendorId << "pid=" << item.productId;
+        qCDebug(lcDevice).noquote() << "SID===" << sid;
         m_devices.insert(item.DeviceID, entryOf(item));
         if (!item.DeviceID.isEmpty() && !m_vendorIds.contains(sid))
             m_vendorIds.append(sid);

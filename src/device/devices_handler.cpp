@@ -1,12 +1,10 @@
 #include "device/devices_handler.h"
 
 #include "common/AppDirectory.h"
+#include "common/LogCategories.h"
 #include "device/DeviceIdText.h"
 #include "device/DeviceListBuffer.h"
 
-#include <QDebug>
-
-#include <cstdio>
 #include <cstring>
 #include <mutex>
 
@@ -61,7 +59,7 @@ struct LibraryCallbacks {
         QByteArray report(8, '\0');
         if (data && *data)
             memcpy(report.data(), *data, qMin<uint32_t>(length, 8));
-        qDebug().noquote() << "data=======" << report.toHex(' ');
+        qCDebug(lcDevice).noquote() << "data=======" << report.toHex(' ');
         std::lock_guard<std::mutex> lock(instanceMutex);
         if (currentInstance)
             emit currentInstance->libraryData(report);
@@ -75,7 +73,7 @@ devices_handler::devices_handler(QObject *parent)
     if (m_library.load())
         bind();
     else
-        qDebug().noquote() << "rizer=========" << m_library.errorString();
+        qCDebug(lcDevice).noquote() << "rizer=========" << m_library.errorString();
     registerEventCallback();
 }
 
@@ -244,19 +242,18 @@ QList<OtherHidRecord> devices_handler::scanOtherHid() const
         enumerator = system.get();
     }
     if (!enumerator->listInterfaces(&paths)) {
-        std::printf("SetupDiGetClassDevs failed: %x\n", 0xFFFFFFFFu);
+        qCDebug(lcDevice, "SetupDiGetClassDevs failed: %x", 0xFFFFFFFFu);
         return records;
     }
-    std::printf("\n....looking for our HID device (with UP=0x%x and Usage=0x%x)\n", 0xFFA0u, 1u);
+    qCDebug(lcDevice, "....looking for our HID device (with UP=0x%x and Usage=0x%x)", 0xFFA0u, 1u);
     for (const QString &path : paths) {
-        qDebug().noquote() << "checkdevice=======" << path;
+        qCDebug(lcDevice).noquote() << "checkdevice=======" << path;
         QString vendorId;
         QString productId;
         DeviceIdText::fromHidPath(path, &vendorId, &productId);
         if (!m_vendorIds.contains(vendorId + productId))
             records.append({path, vendorId, productId});
     }
-    std::printf("Failure: Could not find our HID device \n");
-    std::fflush(stdout);
+    qCDebug(lcDevice, "Failure: Could not find our HID device ");
     return records;
 }

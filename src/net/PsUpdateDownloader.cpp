@@ -1,9 +1,9 @@
 #include "net/PsUpdateDownloader.h"
 
 #include "common/AppDirectory.h"
+#include "common/LogCategories.h"
 #include "net/PackageUnpacker.h"
 
-#include <QDebug>
 #include <QDir>
 
 namespace {
@@ -18,7 +18,7 @@ QString updatesFolder()
 PsUpdateDownloader::PsUpdateDownloader(QThread *thread, QString url, QString kind)
     : RangedDownloader(thread, url, kind, nullptr)
 {
-    qDebug().noquote() << "wangzhi" << url;
+    qCDebug(lcNet).noquote() << "wangzhi" << url;
     const QString folder = updatesFolder() + kind + QLatin1Char('/');
     const QString path = folder + fileNameFor(url, QStringLiteral("tupdate"));
     clearFolder(updatesFolder(), path);

@@ -2,8 +2,8 @@
 
 #include "common/AppDirectory.h"
 #include "common/AtomicFile.h"
+#include "common/LogCategories.h"
 
-#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -34,7 +34,7 @@ public:
     void setAutoStart(bool enable) override
     {
         const QString executable = QFileInfo(AppDirectory::filePath(QStringLiteral("Velclient"))).absoluteFilePath();
-        qDebug().noquote() << QStringLiteral("toNativeSeparators==") + QDir::toNativeSeparators(executable);
+        qCDebug(lcPlatform).noquote() << QStringLiteral("toNativeSeparators==") + QDir::toNativeSeparators(executable);
 
         const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
                                + QStringLiteral("/autostart");

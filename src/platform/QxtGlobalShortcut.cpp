@@ -1,9 +1,8 @@
 #include "platform/QxtGlobalShortcut.h"
 
+#include "common/LogCategories.h"
 #include "platform/QxtGlobalShortcutKeys.h"
 #include "platform/QxtGlobalShortcutX11.h"
-
-#include <QDebug>
 
 QxtGlobalShortcut::QxtGlobalShortcut(QObject *parent) : QObject(parent) {}
 
@@ -29,7 +28,7 @@ bool QxtGlobalShortcut::setShortcut(const QKeySequence &shortcut)
     const quint32 keycode = x11 && keysym ? x11->keycode(keysym) : 0;
     const quint32 modifiers = QxtGlobalShortcutKeys::modifiers(m_shortcut[0]);
     if (keycode == 0 || !x11->grab(keycode, modifiers, this)) {
-        qWarning().noquote() << "QxtGlobalShortcut failed to register:" << m_shortcut.toString();
+        qCDebug(lcPlatform).noquote() << "QxtGlobalShortcut failed to register:" << m_shortcut.toString();
         return false;
     }
     m_registered = true;

@@ -1,9 +1,9 @@
 #include "profiles/ConfCommands.h"
 
+#include "common/LogCategories.h"
 #include "profiles/ConfSideEffects.h"
 #include "profiles/ConfStore.h"
 
-#include <QDebug>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -75,8 +75,8 @@ void ConfCommands::setConf(const CommandArgs &args, const CallbackPtr &callback)
         replyFailure(callback, 0, QStringLiteral("can't find conf name"));
         return;
     }
-    qDebug().noquote() << "args.key===" << key;
-    qDebug().noquote() << "args.===" << value;
+    qCDebug(lcProfiles).noquote() << "args.key===" << key;
+    qCDebug(lcProfiles).noquote() << "args.===" << value;
 
     const QByteArray name = key.toUtf8();
     const QByteArray text = value.toUtf8();

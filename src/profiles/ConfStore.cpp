@@ -1,10 +1,11 @@
 #include "profiles/ConfStore.h"
 
 #include "common/AppDirectory.h"
+#include "common/Log.h"
+#include "common/LogCategories.h"
 #include "common/XmlText.h"
 #include "profiles/ClientIdentity.h"
 
-#include <QDebug>
 #include <QFile>
 #include <QTextCodec>
 
@@ -50,10 +51,10 @@ void ConfStore::load(const ClientIdentity &identity)
         confMap.insert(QString::fromUtf8(attribute.name()), QString::fromUtf8(attribute.value()));
     confMap.insert(QStringLiteral("MacAddress"), identity.macAddress());
     confMap.insert(QStringLiteral("IpAddress"), identity.ipAddress());
-    qDebug().noquote() << "g_conf=========" << confMap;
+    qCDebug(lcProfiles).noquote() << "g_conf=========" << confMap;
 
     confText = readConfText(m_filePath, document);
-    qDebug().noquote() << "conf_str=========" << confText;
+    qCDebug(lcProfiles).noquote() << "conf_str=========" << confText;
 }
 
 bool ConfStore::setConfValue(const QString &key, const QString &value)
@@ -70,7 +71,7 @@ bool ConfStore::saveConfText() const
     QString error;
     if (XmlText::writeTextFile(m_filePath, confText, &error))
         return true;
-    qDebug().noquote() << "conf.xml not written:" << error;
+    Log::write(Log::Severity::Warning, "profiles", __LINE__, QStringLiteral("conf.xml not written: %1").arg(error));
     return false;
 }
 

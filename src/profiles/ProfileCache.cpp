@@ -1,10 +1,9 @@
 #include "profiles/ProfileCache.h"
 
+#include "common/Log.h"
 #include "common/XmlText.h"
 #include "profiles/ProfileRoundTrip.h"
 #include "profiles/ProfileText.h"
-
-#include <QDebug>
 
 void ProfileCache::loadProfile(const QString &fullPath)
 {
@@ -82,7 +81,8 @@ bool ProfileCache::flushProfiles()
         const QString path = dirtyProfiles.first();
         QString error;
         if (!XmlText::writeTextFile(path, cachedText(path), &error)) {
-            qWarning() << "profile not written:" << path << error;
+            Log::write(Log::Severity::Warning, "profiles", __LINE__,
+                       QStringLiteral("profile not written: %1: %2").arg(path, error));
             return false;
         }
         dirtyProfiles.removeFirst();

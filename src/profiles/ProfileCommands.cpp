@@ -1,6 +1,7 @@
 #include "profiles/ProfileCommands.h"
 
 #include "common/AppDirectory.h"
+#include "common/LogCategories.h"
 #include "common/XmlText.h"
 #include "profiles/ProfileChanges.h"
 #include "profiles/ProfileEdits.h"
@@ -9,8 +10,6 @@
 #include "profiles/ProfileStore.h"
 #include "profiles/ProfileText.h"
 #include "profiles/ProfileXPath.h"
-
-#include <QDebug>
 
 #include <initializer_list>
 #include <iterator>
@@ -121,7 +120,7 @@ void ProfileCommands::queryProfile(const CommandArgs &args, const CallbackPtr &c
 {
     if (!hasAll(args, {"filePath", "xpath"}))
         return;
-    qDebug() << "args.value(xpath).toString()" << Args::text(args, "xpath");
+    qCDebug(lcProfiles) << "args.value(xpath).toString()" << Args::text(args, "xpath");
     Selection selection;
     if (!selectAll(m_store, args, &selection))
         return replyFailure(callback, 0, queryFailed);

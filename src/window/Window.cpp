@@ -1,13 +1,12 @@
 #include "window/Window.h"
 
-#include "common/GlobalState.h"
 #include "browser/ClientHandler.h"
 #include "browser/QCefWebView.h"
 #include "browser/WindowRequestHandler.h"
 #include "common/AppDirectory.h"
+#include "common/GlobalState.h"
 #include "common/Log.h"
-#include "window/ClientSize.h"
-#include "window/JsRequest.h"
+#include "common/LogCategories.h"
 #include "device/DeviceCommands.h"
 #include "device/DeviceListCommand.h"
 #include "device/DeviceManager.h"
@@ -17,12 +16,13 @@
 #include "profiles/ConfStore.h"
 #include "profiles/ProfileCache.h"
 #include "profiles/ProfileCommands.h"
+#include "window/ClientSize.h"
+#include "window/JsRequest.h"
 #include "window/PackageUrlCheck.h"
 #include "window/ViewCommands.h"
 
 #include <QCloseEvent>
 #include <QDir>
-#include <QDebug>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QKeySequence>
@@ -57,7 +57,7 @@ Window::Window(ConfStore &conf, DeviceManager &devices, QWidget *parent)
     setMouseTracking(true);
 
     const QString url = QStringLiteral("file:///") + AppDirectory::path() + QStringLiteral("/view/index.html");
-    qDebug().noquote() << "url=-========" << url;
+    qCDebug(lcWindow).noquote() << "url=-========" << url;
     ClientHandler *handler = ClientHandler::instance();
     handler->setStartupUrl(QUrl::fromUserInput(url).toString());
     handler->setListener(m_view);
@@ -143,7 +143,7 @@ void Window::onJsMessage(QString name, CallbackPtr callbackPtr)
     case JsRequest::Dropped:
         return;
     case JsRequest::Command:
-        qDebug().noquote() << "funname" << request.funcname;
+        qCDebug(lcWindow).noquote() << "funname" << request.funcname;
         m_dispatcher.dispatch(request.funcname, request.args, callbackPtr);
         return;
     }
@@ -216,7 +216,7 @@ void Window::showMouseConf()
 void Window::showDebug()
 {
     // The test-tool view arrives with the pop-up views.
-    qDebug() << "showDebug: test tool requested";
+    qCDebug(lcWindow) << "showDebug: test tool requested";
 }
 
 void Window::onTaskFinished() {}
@@ -225,14 +225,14 @@ void Window::deviceHotKeyActive() {}
 
 void Window::on_downloadUrlvalid()
 {
-    qDebug() << "OK====================================";
+    qCDebug(lcWindow) << "OK====================================";
     QDir(AppDirectory::filePath(QString::fromLatin1(PackageUrlCheck::kSubFolder))).removeRecursively();
     ClientHandler::instance()->sendOnBrowserMsg(QStringLiteral("checkLoadFile,success"));
 }
 
 void Window::on_downloadUrlInvalid()
 {
-    qDebug() << "NO====================================";
+    qCDebug(lcWindow) << "NO====================================";
     ClientHandler::instance()->sendOnBrowserMsg(QStringLiteral("checkLoadFile,fail"));
 }
 

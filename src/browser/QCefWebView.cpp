@@ -44,14 +44,17 @@ void QCefWebView::load(const QUrl &url)
     }
 }
 
+// By position in the history, as the page's own history.back() sees it. The engine's back and
+// forward skip entries a page added without a user gesture (a script setting location.href), so
+// they would leave such a page where it is.
 bool QCefWebView::canGoBack() const
 {
-    return m_page && m_page->history()->canGoBack();
+    return m_page && m_page->history()->currentItemIndex() > 0;
 }
 
 bool QCefWebView::canGoForward() const
 {
-    return m_page && m_page->history()->canGoForward();
+    return m_page && m_page->history()->currentItemIndex() < m_page->history()->count() - 1;
 }
 
 void QCefWebView::createBrowser(const QSize &size)
@@ -165,13 +168,13 @@ void QCefWebView::back()
 {
     // Asking the page to move where its history has nothing costs a trip through the engine.
     if (canGoBack())
-        m_page->triggerAction(QWebEnginePage::Back);
+        m_page->history()->goToItem(m_page->history()->backItem());
 }
 
 void QCefWebView::forward()
 {
     if (canGoForward())
-        m_page->triggerAction(QWebEnginePage::Forward);
+        m_page->history()->goToItem(m_page->history()->forwardItem());
 }
 
 void QCefWebView::reload()

@@ -1,10 +1,10 @@
 // Unpacking a package with a 64 MiB payload against liblzma's raw decode of the same stream
 // alone, and the peak memory of each (--peak MODE PACKAGE, run as a separate process).
 #include "common/AppDirectory.h"
-#include "net/PackageFormat.h"
-#include "net/PackageReader.h"
-#include "net/PackageUnpacker.h"
-#include "net/PackageWriter.h"
+#include "package/PackageFormat.h"
+#include "package/PackageReader.h"
+#include "package/PackageUnpacker.h"
+#include "package/PackageWriter.h"
 
 #include <benchmark/benchmark.h>
 #include <lzma.h>

@@ -1,8 +1,8 @@
 #include "SimConfig.h"
 
-#include <QFile>
+#include "JsonFile.h"
+
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 
 namespace {
@@ -57,18 +57,9 @@ quint32 simNumber(const QString &text)
 
 bool loadSimConfig(const QString &path, SimConfig *config, QString *error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *error = QStringLiteral("cannot open %1").arg(path);
+    QJsonObject root;
+    if (!readJsonObjectFile(path, &root, error))
         return false;
-    }
-    QJsonParseError parseError;
-    const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &parseError);
-    if (!doc.isObject()) {
-        *error = QStringLiteral("%1: %2").arg(path, parseError.errorString());
-        return false;
-    }
-    const QJsonObject root = doc.object();
     const QJsonObject timing = root.value(QStringLiteral("timing")).toObject();
     SimConfig loaded;
     loaded.timings.bootDelayMs = timing.value(QStringLiteral("bootDelayMs")).toInt(loaded.timings.bootDelayMs);

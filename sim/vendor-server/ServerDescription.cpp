@@ -1,26 +1,17 @@
 #include "ServerDescription.h"
 
+#include "JsonFile.h"
+
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 
 bool ServerDescription::load(const QString &path, QString *error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *error = QStringLiteral("cannot read %1").arg(path);
+    QJsonObject root;
+    if (!readJsonObjectFile(path, &root, error))
         return false;
-    }
-    QJsonParseError parseError;
-    const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &parseError);
-    if (!doc.isObject()) {
-        *error = QStringLiteral("%1 is not a JSON object: %2").arg(path, parseError.errorString());
-        return false;
-    }
-    const QJsonObject root = doc.object();
     const QString files = root.value(QStringLiteral("filesDir")).toString();
     if (!files.isEmpty())
         filesDir = QFileInfo(path).dir().absoluteFilePath(files);

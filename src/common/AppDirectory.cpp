@@ -30,6 +30,11 @@ QString filePath(const QString &relative)
     return withSlash() + relative;
 }
 
+QString confFilePath()
+{
+    return filePath(QStringLiteral("Resources/profiles/conf.xml"));
+}
+
 void set(const QString &directory)
 {
     QString clean = QDir::cleanPath(directory);

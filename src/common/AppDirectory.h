@@ -13,6 +13,9 @@ QString withSlash();
 // A path below the application directory: filePath("view/index.html").
 QString filePath(const QString &relative);
 
+// The client's settings file, Resources/profiles/conf.xml.
+QString confFilePath();
+
 void set(const QString &directory);
 
 } // namespace AppDirectory

@@ -6,6 +6,15 @@
 
 namespace Args {
 
+bool hasAll(const CommandArgs &args, std::initializer_list<const char *> keys)
+{
+    for (const char *key : keys) {
+        if (!has(args, key))
+            return false;
+    }
+    return true;
+}
+
 QString text(const CommandArgs &args, const char *key)
 {
     const QVariant value = args.value(QLatin1String(key));

@@ -4,6 +4,7 @@
 #include <QVariantMap>
 
 #include <functional>
+#include <initializer_list>
 
 #include "common/QueryCallback.h"
 
@@ -14,6 +15,9 @@ using CommandFn = std::function<void(const CommandArgs &args, const CallbackPtr 
 namespace Args {
 
 inline bool has(const CommandArgs &args, const char *key) { return args.contains(QLatin1String(key)); }
+
+// Whether every required argument is there; a command missing one answers nothing.
+bool hasAll(const CommandArgs &args, std::initializer_list<const char *> keys);
 
 // The text form of whatever JSON value stands there: a number gives its decimal text, true "true".
 QString text(const CommandArgs &args, const char *key);

@@ -4,20 +4,10 @@
 #include "device/devices_handler.h"
 #include "device/rizer_api.h"
 
-#include <initializer_list>
 
 namespace {
 
 const char kMismatch[] = "writeByAddr failed PARAMSIZE not fit PARAMDATA!";
-
-bool hasAll(const CommandArgs &args, std::initializer_list<const char *> keys)
-{
-    for (const char *key : keys) {
-        if (!Args::has(args, key))
-            return false;
-    }
-    return true;
-}
 
 // A number, or a decimal numeric text. False for anything else.
 bool readInteger(const CommandArgs &args, const char *key, int *value)
@@ -83,7 +73,7 @@ DeviceCommands::DeviceCommands(devices_handler &handler) : m_handler(handler) {}
 void DeviceCommands::readDevicesProp(const CommandArgs &args, const CallbackPtr &callback)
 {
     int size = 0;
-    if (!hasAll(args, {"HardwareID", "DevicePath", "PARAMSIZE", "PARAMID"})
+    if (!Args::hasAll(args, {"HardwareID", "DevicePath", "PARAMSIZE", "PARAMID"})
         || !readSize(args, "readDevicesProp", callback, &size))
         return;
     const QByteArray buffer = m_handler.readProp(Args::text(args, "HardwareID"), size, readProperty(args));
@@ -94,7 +84,7 @@ void DeviceCommands::writeDevicesProp(const CommandArgs &args, const CallbackPtr
 {
     int size = 0;
     QByteArray buffer;
-    if (!hasAll(args, {"HardwareID", "DevicePath", "PARAMSIZE", "PARAMID", "PARAMDATA"})
+    if (!Args::hasAll(args, {"HardwareID", "DevicePath", "PARAMSIZE", "PARAMID", "PARAMDATA"})
         || !readSize(args, "writeDevicesProp", callback, &size) || !readData(args, size, callback, &buffer))
         return;
     replyWrite(callback, m_handler.writeProp(Args::text(args, "HardwareID"), buffer, size, readProperty(args)),
@@ -104,7 +94,7 @@ void DeviceCommands::writeDevicesProp(const CommandArgs &args, const CallbackPtr
 void DeviceCommands::readByAddr(const CommandArgs &args, const CallbackPtr &callback)
 {
     int size = 0;
-    if (!hasAll(args, {"HardwareID", "DevicePath", "PARAMSIZE", "PARAMADDRESS"})
+    if (!Args::hasAll(args, {"HardwareID", "DevicePath", "PARAMSIZE", "PARAMADDRESS"})
         || !readSize(args, "readByAddr", callback, &size))
         return;
     const QByteArray buffer = m_handler.read(Args::text(args, "HardwareID"), size, readAddress(args));
@@ -115,7 +105,7 @@ void DeviceCommands::writeByAddr(const CommandArgs &args, const CallbackPtr &cal
 {
     int size = 0;
     QByteArray buffer;
-    if (!hasAll(args, {"HardwareID", "DevicePath", "PARAMSIZE", "PARAMADDRESS", "PARAMDATA"})
+    if (!Args::hasAll(args, {"HardwareID", "DevicePath", "PARAMSIZE", "PARAMADDRESS", "PARAMDATA"})
         || !readSize(args, "writeByAddr", callback, &size) || !readData(args, size, callback, &buffer))
         return;
     replyWrite(callback, m_handler.write(Args::text(args, "HardwareID"), buffer, size, readAddress(args)),
@@ -125,7 +115,7 @@ void DeviceCommands::writeByAddr(const CommandArgs &args, const CallbackPtr &cal
 void DeviceCommands::isPropEmpty(const CommandArgs &args, const CallbackPtr &callback)
 {
     int size = 0;
-    if (!hasAll(args, {"HardwareID", "DevicePath", "PARAMSIZE", "PARAMADDRESS"})
+    if (!Args::hasAll(args, {"HardwareID", "DevicePath", "PARAMSIZE", "PARAMADDRESS"})
         || !readSize(args, "isPropEmpty", callback, &size))
         return;
     const QByteArray buffer = m_handler.read(Args::text(args, "HardwareID"), size, readAddress(args));
@@ -135,7 +125,7 @@ void DeviceCommands::isPropEmpty(const CommandArgs &args, const CallbackPtr &cal
 void DeviceCommands::cleanMacroByAddr(const CommandArgs &args, const CallbackPtr &callback)
 {
     int size = 0;
-    if (!hasAll(args, {"HardwareID", "DevicePath", "PARAMSIZE", "PARAMADDRESS"})
+    if (!Args::hasAll(args, {"HardwareID", "DevicePath", "PARAMSIZE", "PARAMADDRESS"})
         || !readSize(args, "cleanMacroByAddr", callback, &size))
         return;
     const QByteArray zeros(RIZER_TRANSFER_SIZE, '\0');
@@ -148,7 +138,7 @@ void DeviceCommands::writeMacroByAddr(const CommandArgs &args, const CallbackPtr
     int size = 0;
     QByteArray data;
     // The data is checked before the device is touched, so a malformed request never reads it.
-    if (!hasAll(args, {"HardwareID", "DevicePath", "PARAMSIZE", "PARAMADDRESS", "PARAMDATA"})
+    if (!Args::hasAll(args, {"HardwareID", "DevicePath", "PARAMSIZE", "PARAMADDRESS", "PARAMDATA"})
         || !readSize(args, "writeMacroByAddr", callback, &size) || !readData(args, size, callback, &data))
         return;
     const QString hardwareId = Args::text(args, "HardwareID");

@@ -1,15 +1,14 @@
 #include "device/DeviceIdText.h"
 
+#include "platform/UsbIds.h"
+
 #include <QRegularExpression>
 
 namespace DeviceIdText {
 
 QString sid(quint32 vendorId, quint32 productId)
 {
-    return QStringLiteral("%1%2")
-        .arg(vendorId, 4, 16, QLatin1Char('0'))
-        .arg(productId, 4, 16, QLatin1Char('0'))
-        .toUpper();
+    return (UsbIds::hex4(vendorId) + UsbIds::hex4(productId)).toUpper();
 }
 
 QString fromInterfaceName(const QString &interfaceName)

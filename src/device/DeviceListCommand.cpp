@@ -76,7 +76,7 @@ void DeviceListCommand::getDevicesList(const CommandArgs &, const CallbackPtr &c
     const QVector<DeviceListItem> items = DeviceListBuffer::parse(m_handler.queryDevices());
 
     pugi::xml_document doc;
-    const QString confPath = AppDirectory::path() + QStringLiteral("/Resources/profiles/conf.xml");
+    const QString confPath = AppDirectory::confFilePath();
     if (!doc.load_file(QFile::encodeName(confPath).constData())) {
         replyFailure(callback, 0, QStringLiteral("queryProfile load xml file failed!"));
         return;

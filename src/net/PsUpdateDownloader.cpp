@@ -2,7 +2,7 @@
 
 #include "common/AppDirectory.h"
 #include "common/LogCategories.h"
-#include "net/PackageUnpacker.h"
+#include "package/PackageUnpacker.h"
 
 #include <QDir>
 

@@ -1,7 +1,7 @@
 #include "net/PsynfileDownLoader.h"
 
 #include "common/AppDirectory.h"
-#include "net/PackageUnpacker.h"
+#include "package/PackageUnpacker.h"
 
 #include <QDir>
 

@@ -1,6 +1,7 @@
 #include "net/RangedDownloader.h"
 
 #include "common/Log.h"
+#include "common/UrlFileName.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -45,10 +46,9 @@ RangedDownloader::~RangedDownloader()
 
 QString RangedDownloader::fileNameFor(const QString &url, const QString &fallbackPrefix)
 {
-    static const QRegularExpression lastSegment(QStringLiteral("/([^/\\?]+)(\\?|$)"));
-    const QRegularExpressionMatch match = lastSegment.match(url);
-    if (match.hasMatch())
-        return match.captured(1);
+    const QString name = fileNameFromUrl(url);
+    if (!name.isEmpty())
+        return name;
     return QStringLiteral("%1-%2").arg(fallbackPrefix).arg(QRandomGenerator::global()->bounded(RAND_MAX));
 }
 

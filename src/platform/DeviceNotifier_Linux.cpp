@@ -1,5 +1,7 @@
 #include "platform/DeviceNotifier.h"
 
+#include "platform/UsbIds.h"
+
 #include <QSocketNotifier>
 
 #include <libudev.h>
@@ -10,16 +12,11 @@ namespace {
 QString vidPidText(const char *product)
 {
     const QStringList parts = QString::fromLatin1(product ? product : "").split(QLatin1Char('/'));
-    bool vidOk = false;
-    bool pidOk = false;
-    const uint vid = parts.value(0).toUInt(&vidOk, 16);
-    const uint pid = parts.value(1).toUInt(&pidOk, 16);
-    if (!vidOk || !pidOk)
+    quint32 vid = 0;
+    quint32 pid = 0;
+    if (!UsbIds::parsePair(parts.value(0), parts.value(1), &vid, &pid))
         return QString();
-    return QStringLiteral("VID_%1&PID_%2")
-        .arg(vid, 4, 16, QLatin1Char('0'))
-        .arg(pid, 4, 16, QLatin1Char('0'))
-        .toUpper();
+    return QStringLiteral("VID_%1&PID_%2").arg(UsbIds::hex4(vid), UsbIds::hex4(pid)).toUpper();
 }
 
 int eventCode(const char *action)

@@ -1,5 +1,7 @@
 #include "platform/HidEnumerator.h"
 
+#include "platform/UsbIds.h"
+
 #include <libudev.h>
 
 namespace {
@@ -14,13 +16,11 @@ QString idsOfHidraw(udev_device *hidraw)
         QString::fromLatin1(udev_device_get_property_value(hid, "HID_ID")).split(QLatin1Char(':'));
     if (parts.size() != 3)
         return QString();
-    bool vidOk = false;
-    bool pidOk = false;
-    const uint vid = parts.at(1).toUInt(&vidOk, 16);
-    const uint pid = parts.at(2).toUInt(&pidOk, 16);
-    if (!vidOk || !pidOk)
+    quint32 vid = 0;
+    quint32 pid = 0;
+    if (!UsbIds::parsePair(parts.at(1), parts.at(2), &vid, &pid))
         return QString();
-    return QStringLiteral("vid_%1&pid_%2").arg(vid, 4, 16, QLatin1Char('0')).arg(pid, 4, 16, QLatin1Char('0'));
+    return QStringLiteral("vid_%1&pid_%2").arg(UsbIds::hex4(vid), UsbIds::hex4(pid));
 }
 
 class UdevHidEnumerator : public HidEnumerator

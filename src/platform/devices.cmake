@@ -4,6 +4,8 @@ add_library(vel_platform_devices STATIC
   ${CMAKE_CURRENT_LIST_DIR}/DeviceNotifier_Linux.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DeviceNotifier_Fake.h
   ${CMAKE_CURRENT_LIST_DIR}/DeviceNotifier_Fake.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/UsbIds.h
+  ${CMAKE_CURRENT_LIST_DIR}/UsbIds.cpp
   ${CMAKE_CURRENT_LIST_DIR}/HidEnumerator.h
   ${CMAKE_CURRENT_LIST_DIR}/HidEnumerator_Linux.cpp
   ${CMAKE_CURRENT_LIST_DIR}/HidEnumerator_Fake.h

@@ -33,7 +33,7 @@ QString readConfText(const QString &path, const pugi::xml_document &parsed)
 
 QString ConfStore::defaultPath()
 {
-    return AppDirectory::filePath(QStringLiteral("Resources/profiles/conf.xml"));
+    return AppDirectory::confFilePath();
 }
 
 ConfStore::ConfStore(const QString &filePath) : m_filePath(filePath) {}

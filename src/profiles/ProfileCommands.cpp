@@ -11,7 +11,6 @@
 #include "profiles/ProfileText.h"
 #include "profiles/ProfileXPath.h"
 
-#include <initializer_list>
 #include <iterator>
 #include <sstream>
 
@@ -27,15 +26,6 @@ const QString saveAsFailed = QStringLiteral("saveXmlAs load xml file failed!");
 const QString saveAsPathFailed = QStringLiteral("saveXmlAs desFilePath is failed!");
 const QString countMismatch = QStringLiteral("attribute count isn't equal attributeValue count");
 const QString replaceSucceeded = QStringLiteral("modifyReplaceProfile success");
-
-bool hasAll(const CommandArgs &args, std::initializer_list<const char *> keys)
-{
-    for (const char *key : keys) {
-        if (!Args::has(args, key))
-            return false;
-    }
-    return true;
-}
 
 QString profilePath(const CommandArgs &args, const char *key)
 {
@@ -86,7 +76,7 @@ struct AttributeEdit {
 bool beginAttributeEdit(ProfileStore &store, const CommandArgs &args, const CallbackPtr &callback,
                         AttributeEdit *edit)
 {
-    if (!hasAll(args, {"filePath", "xpath", "attribute", "attributeValue"}))
+    if (!Args::hasAll(args, {"filePath", "xpath", "attribute", "attributeValue"}))
         return false;
     if (!selectAll(store, args, &edit->selection)) {
         replyFailure(callback, 0, modifyFailed);
@@ -118,7 +108,7 @@ ProfileCommands::ProfileCommands(ProfileStore &store)
 
 void ProfileCommands::queryProfile(const CommandArgs &args, const CallbackPtr &callback)
 {
-    if (!hasAll(args, {"filePath", "xpath"}))
+    if (!Args::hasAll(args, {"filePath", "xpath"}))
         return;
     qCDebug(lcProfiles) << "args.value(xpath).toString()" << Args::text(args, "xpath");
     Selection selection;
@@ -129,7 +119,7 @@ void ProfileCommands::queryProfile(const CommandArgs &args, const CallbackPtr &c
 
 void ProfileCommands::nodeCounterProfile(const CommandArgs &args, const CallbackPtr &callback)
 {
-    if (!hasAll(args, {"filePath", "xpath"}))
+    if (!Args::hasAll(args, {"filePath", "xpath"}))
         return;
     Selection selection;
     if (!selectFirst(m_store, args, "filePath", &selection))
@@ -151,7 +141,7 @@ void ProfileCommands::modifyProfile(const CommandArgs &args, const CallbackPtr &
 
 void ProfileCommands::modifyProfileEx(const CommandArgs &args, const CallbackPtr &callback)
 {
-    if (!hasAll(args, {"filePath", "xpath", "subTreeString"}))
+    if (!Args::hasAll(args, {"filePath", "xpath", "subTreeString"}))
         return;
     Selection selection;
     if (!selectAll(m_store, args, &selection))
@@ -168,7 +158,7 @@ void ProfileCommands::modifyProfileEx(const CommandArgs &args, const CallbackPtr
 
 void ProfileCommands::modifyRemoveProfile(const CommandArgs &args, const CallbackPtr &callback)
 {
-    if (!hasAll(args, {"filePath", "xpath"}))
+    if (!Args::hasAll(args, {"filePath", "xpath"}))
         return;
     Selection selection;
     ProfileChanges changes;
@@ -206,7 +196,7 @@ void ProfileCommands::modifyReplaceSubNode(const CommandArgs &args, const Callba
 void ProfileCommands::replaceFromProfile(const CommandArgs &args, const CallbackPtr &callback,
                                          Replace replace)
 {
-    if (!hasAll(args, {"srcFilePath", "desFilePath", "srcXpath", "desXpath"}))
+    if (!Args::hasAll(args, {"srcFilePath", "desFilePath", "srcXpath", "desXpath"}))
         return;
     const QString destinationPath = profilePath(args, "desFilePath");
     const auto destination = m_store.document(destinationPath);
@@ -231,7 +221,7 @@ void ProfileCommands::replaceFromProfile(const CommandArgs &args, const Callback
 
 void ProfileCommands::modifyReplaceProfileEx(const CommandArgs &args, const CallbackPtr &callback)
 {
-    if (!hasAll(args, {"srcFilePath", "desFilePath", "srcXpath", "desXpath"}))
+    if (!Args::hasAll(args, {"srcFilePath", "desFilePath", "srcXpath", "desXpath"}))
         return;
     const QString destinationPath = profilePath(args, "desFilePath");
     const auto destination = m_store.document(destinationPath);
@@ -250,7 +240,7 @@ void ProfileCommands::modifyReplaceProfileEx(const CommandArgs &args, const Call
 
 void ProfileCommands::resetProfile(const CommandArgs &args, const CallbackPtr &callback)
 {
-    if (!hasAll(args, {"srcFilePath", "desFilePath"}))
+    if (!Args::hasAll(args, {"srcFilePath", "desFilePath"}))
         return;
     // A source that cannot be read or parsed would empty or break the destination.
     if (!m_store.copyProfile(profilePath(args, "srcFilePath"), profilePath(args, "desFilePath")))
@@ -260,7 +250,7 @@ void ProfileCommands::resetProfile(const CommandArgs &args, const CallbackPtr &c
 
 void ProfileCommands::queryHexByte(const CommandArgs &args, const CallbackPtr &callback)
 {
-    if (!hasAll(args, {"filePath", "xpath", "args"}))
+    if (!Args::hasAll(args, {"filePath", "xpath", "args"}))
         return;
     Selection selection;
     QString expanded;
@@ -280,7 +270,7 @@ void ProfileCommands::savexml(const CommandArgs &, const CallbackPtr &callback)
 
 void ProfileCommands::saveXmlAs(const CommandArgs &args, const CallbackPtr &callback)
 {
-    if (!hasAll(args, {"srcFilePath", "desFilePath", "xpath"}))
+    if (!Args::hasAll(args, {"srcFilePath", "desFilePath", "xpath"}))
         return;
     Selection selection;
     if (!selectFirst(m_store, args, "srcFilePath", &selection))

@@ -1,8 +1,8 @@
 #include "window/PackageUrlCheck.h"
 
+#include "common/UrlFileName.h"
 #include "net/PsynfileDownLoader.h"
 
-#include <QRegularExpression>
 #include <QThread>
 
 void PackageUrlCheck::downloadUrlError(const CommandArgs &args, const CallbackPtr &)
@@ -10,8 +10,7 @@ void PackageUrlCheck::downloadUrlError(const CommandArgs &args, const CallbackPt
     if (!Args::has(args, "downloadUrl"))
         return;
     const QString url = Args::text(args, "downloadUrl");
-    static const QRegularExpression lastSegment(QStringLiteral("/([^/\\?]+)(\\?|$)"));
-    if (lastSegment.match(url).captured(1).isEmpty()) {
+    if (fileNameFromUrl(url).isEmpty()) {
         emit valid();
         return;
     }

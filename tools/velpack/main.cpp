@@ -1,6 +1,6 @@
 // velpack: builds, inspects and verifies update and sync packages. See README.md.
-#include "net/PackageReader.h"
-#include "net/PackageWriter.h"
+#include "package/PackageReader.h"
+#include "package/PackageWriter.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

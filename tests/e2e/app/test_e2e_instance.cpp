@@ -4,6 +4,9 @@
 #include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include "TestSuites.h"
+
+#include <QCoreApplication>
 #include <QtTest>
 
 namespace {
@@ -88,5 +91,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(InstanceE2eTest)
+VEL_TEST_MAIN(InstanceE2eTest, QCoreApplication)
 #include "test_e2e_instance.moc"

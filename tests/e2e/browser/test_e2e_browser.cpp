@@ -7,6 +7,9 @@
 #include <QProcess>
 #include <QRect>
 #include <QRegularExpression>
+#include "TestSuites.h"
+
+#include <QCoreApplication>
 #include <QtTest>
 
 #include <csignal>
@@ -218,5 +221,5 @@ private:
     E2eApp m_app;
 };
 
-QTEST_GUILESS_MAIN(BrowserE2eTest)
+VEL_TEST_MAIN(BrowserE2eTest, QCoreApplication)
 #include "test_e2e_browser.moc"

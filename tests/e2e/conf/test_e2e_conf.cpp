@@ -7,6 +7,9 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
+#include "TestSuites.h"
+
+#include <QCoreApplication>
 #include <QtTest>
 
 #include <xcb/xcb.h>
@@ -134,5 +137,5 @@ private:
     E2eApp m_app;
 };
 
-QTEST_MAIN(ConfE2eTest)
+VEL_TEST_MAIN(ConfE2eTest, QCoreApplication)
 #include "test_e2e_conf.moc"

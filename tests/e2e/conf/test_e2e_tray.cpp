@@ -5,6 +5,9 @@
 #include <QProcess>
 #include <QRect>
 #include <QRegularExpression>
+#include "TestSuites.h"
+
+#include <QCoreApplication>
 #include <QtTest>
 
 namespace {
@@ -92,5 +95,5 @@ private:
     E2eApp m_app;
 };
 
-QTEST_MAIN(TrayE2eTest)
+VEL_TEST_MAIN(TrayE2eTest, QCoreApplication)
 #include "test_e2e_tray.moc"

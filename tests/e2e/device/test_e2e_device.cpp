@@ -7,6 +7,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include "TestSuites.h"
+
+#include <QCoreApplication>
 #include <QtTest>
 
 namespace {
@@ -121,5 +124,5 @@ private:
     E2eApp m_app;
 };
 
-QTEST_GUILESS_MAIN(DeviceE2eTest)
+VEL_TEST_MAIN(DeviceE2eTest, QCoreApplication)
 #include "test_e2e_device.moc"

@@ -5,6 +5,9 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include "TestSuites.h"
+
+#include <QCoreApplication>
 #include <QtTest>
 
 namespace {
@@ -90,5 +93,5 @@ private:
     E2eApp m_app;
 };
 
-QTEST_MAIN(ProfilesE2eTest)
+VEL_TEST_MAIN(ProfilesE2eTest, QCoreApplication)
 #include "test_e2e_profiles.moc"

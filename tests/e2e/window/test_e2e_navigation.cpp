@@ -1,6 +1,9 @@
 // History navigation asked by the page: the main page really moves.
 #include "E2eApp.h"
 
+#include "TestSuites.h"
+
+#include <QCoreApplication>
 #include <QtTest>
 
 class NavigationE2eTest : public QObject
@@ -38,5 +41,5 @@ private:
     E2eApp m_app;
 };
 
-QTEST_GUILESS_MAIN(NavigationE2eTest)
+VEL_TEST_MAIN(NavigationE2eTest, QCoreApplication)
 #include "test_e2e_navigation.moc"

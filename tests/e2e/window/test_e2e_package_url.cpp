@@ -6,6 +6,9 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include "TestSuites.h"
+
+#include <QCoreApplication>
 #include <QtTest>
 
 class PackageUrlE2eTest : public QObject
@@ -97,5 +100,5 @@ private:
     E2eApp m_app;
 };
 
-QTEST_GUILESS_MAIN(PackageUrlE2eTest)
+VEL_TEST_MAIN(PackageUrlE2eTest, QCoreApplication)
 #include "test_e2e_package_url.moc"

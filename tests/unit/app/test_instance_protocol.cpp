@@ -2,6 +2,9 @@
 #include "app/CommandLine.h"
 #include "app/InstanceProtocol.h"
 
+#include "TestSuites.h"
+
+#include <QCoreApplication>
 #include <QtTest>
 
 class InstanceProtocolTest : public QObject
@@ -80,5 +83,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(InstanceProtocolTest)
+VEL_TEST_MAIN(InstanceProtocolTest, QCoreApplication)
 #include "test_instance_protocol.moc"

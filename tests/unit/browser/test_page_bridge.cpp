@@ -5,6 +5,9 @@
 #include <QSignalSpy>
 #include <QWidget>
 #include <thread>
+#include "TestSuites.h"
+
+#include <QApplication>
 #include <QtTest>
 
 namespace {
@@ -128,5 +131,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(PageBridgeTest)
+VEL_TEST_MAIN(PageBridgeTest, QApplication)
 #include "test_page_bridge.moc"

@@ -1,13 +1,10 @@
 #include "ConfTests.h"
+#include "TestSuites.h"
 
 #include <QCoreApplication>
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    int failed = 0;
-    failed += runConfStoreTests(argc, argv);
-    failed += runConfCommandsTests(argc, argv);
-    failed += runClientIdentityTests(argc, argv);
-    return failed;
+    return runSuites(argc, argv, {runConfStoreTests, runConfCommandsTests, runClientIdentityTests});
 }

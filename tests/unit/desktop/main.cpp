@@ -1,13 +1,10 @@
 #include "DesktopTests.h"
+#include "TestSuites.h"
 
 #include <QApplication>
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    int failed = 0;
-    failed += runAutostartTests(argc, argv);
-    failed += runShortcutKeysTests(argc, argv);
-    failed += runSystemTrayTests(argc, argv);
-    return failed;
+    return runSuites(argc, argv, {runAutostartTests, runShortcutKeysTests, runSystemTrayTests});
 }

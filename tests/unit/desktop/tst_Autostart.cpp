@@ -5,6 +5,7 @@
 #include "platform/Autostart.h"
 
 #include <QDir>
+#include <QLoggingCategory>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -61,6 +62,9 @@ class AutostartTest : public QObject
     Q_OBJECT
 
 private slots:
+    // The entry's path is traced for support; the trace is off unless its category is enabled.
+    void initTestCase() { QLoggingCategory::setFilterRules(QStringLiteral("velmora.platform.debug=true")); }
+
     void entryStartsTheExecutableHidden_data()
     {
         QTest::addColumn<bool>("withXdgConfigHome");

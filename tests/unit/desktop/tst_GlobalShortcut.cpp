@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QProcess>
 #include <QSignalSpy>
+#include "TestSuites.h"
+
 #include <QtTest>
 
 #include <X11/keysym.h>
@@ -182,5 +184,5 @@ private:
     QTemporaryFile m_savedKeymap;
 };
 
-QTEST_MAIN(GlobalShortcutTest)
+VEL_TEST_MAIN(GlobalShortcutTest, QApplication)
 #include "tst_GlobalShortcut.moc"

@@ -13,6 +13,9 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QThread>
+#include "TestSuites.h"
+
+#include <QCoreApplication>
 #include <QtTest>
 
 #include <zlib.h>
@@ -262,5 +265,5 @@ private:
     std::unique_ptr<devices_handler> m_handler;
 };
 
-QTEST_GUILESS_MAIN(RizerSimulatorTest)
+VEL_TEST_MAIN(RizerSimulatorTest, QCoreApplication)
 #include "tst_RizerSimulator.moc"

@@ -1,7 +1,7 @@
 #include "PackageBytes.h"
 
-#include "net/LzmaCodec.h"
-#include "net/PackageFormat.h"
+#include "package/LzmaCodec.h"
+#include "package/PackageFormat.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>

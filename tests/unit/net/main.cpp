@@ -1,4 +1,5 @@
 // The network tests: encodings, the worker, LZMA, packages and the downloaders.
+#include "TestSuites.h"
 #include "tst_Downloaders.h"
 #include "tst_HttpEncoding.h"
 #include "tst_HttpRequestWorker.h"
@@ -6,21 +7,10 @@
 #include "tst_Package.h"
 
 #include <QCoreApplication>
-#include <QTest>
 
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    int failures = 0;
-    HttpEncodingTest encoding;
-    failures += QTest::qExec(&encoding, argc, argv);
-    HttpRequestWorkerTest worker;
-    failures += QTest::qExec(&worker, argc, argv);
-    LzmaCodecTest lzma;
-    failures += QTest::qExec(&lzma, argc, argv);
-    PackageTest package;
-    failures += QTest::qExec(&package, argc, argv);
-    DownloadersTest downloaders;
-    failures += QTest::qExec(&downloaders, argc, argv);
-    return failures == 0 ? 0 : 1;
+    return runSuites(argc, argv, {runSuite<HttpEncodingTest>, runSuite<HttpRequestWorkerTest>,
+                                  runSuite<LzmaCodecTest>, runSuite<PackageTest>, runSuite<DownloadersTest>});
 }

@@ -4,7 +4,7 @@
 #include "LogCapture.h"
 #include "TestDirs.h"
 #include "VendorServerProcess.h"
-#include "net/PackageWriter.h"
+#include "package/PackageWriter.h"
 #include "net/PsUpdateDownloader.h"
 #include "net/PsynfileDownLoader.h"
 #include "net/commonFileDownloader.h"

@@ -1,7 +1,7 @@
 #include "tst_LzmaCodec.h"
 
 #include "LzmaSdkReference.h"
-#include "net/LzmaCodec.h"
+#include "package/LzmaCodec.h"
 
 #include <QRandomGenerator>
 #include <QTest>

@@ -3,10 +3,10 @@
 #include "LogCapture.h"
 #include "PackageBytes.h"
 #include "TestDirs.h"
-#include "net/LzmaCodec.h"
-#include "net/PackageFormat.h"
-#include "net/PackageUnpacker.h"
-#include "net/PackageWriter.h"
+#include "package/LzmaCodec.h"
+#include "package/PackageFormat.h"
+#include "package/PackageUnpacker.h"
+#include "package/PackageWriter.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "net/StagedFileWriter.h"
+#include "package/StagedFileWriter.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,10 +1,10 @@
-#include "net/PackageUnpacker.h"
+#include "package/PackageUnpacker.h"
 
 #include "common/AppDirectory.h"
 #include "common/AtomicFile.h"
 #include "common/Log.h"
-#include "net/PackageReader.h"
-#include "net/StagedFileWriter.h"
+#include "package/PackageReader.h"
+#include "package/StagedFileWriter.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,10 +1,9 @@
-#include "net/PackageReader.h"
+#include "package/PackageReader.h"
 
-#include "net/LzmaCodec.h"
-#include "net/PackageFormat.h"
+#include "package/LzmaCodec.h"
+#include "package/PackageFormat.h"
 
 #include <QBuffer>
-#include <QCryptographicHash>
 #include <QDataStream>
 #include <QFile>
 #include <QRegularExpression>
@@ -84,11 +83,7 @@ QByteArray PackageReader::data(const Entry &entry) const
 
 bool PackageReader::checkDigest()
 {
-    const QByteArray digest = QCryptographicHash::hash(
-        QByteArray::fromRawData(m_package.constData() + PackageFormat::PropertiesOffset,
-                                m_package.size() - PackageFormat::PropertiesOffset),
-        QCryptographicHash::Sha1);
-    if (digest != m_package.mid(PackageFormat::DigestOffset, PackageFormat::DigestSize))
+    if (PackageFormat::digestOf(m_package) != m_package.mid(PackageFormat::DigestOffset, PackageFormat::DigestSize))
         return fail(QStringLiteral("Update Error: bad SHA1 hash of update file!"));
     return true;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QCryptographicHash>
 #include <QDataStream>
 
 // The container of update and sync packages:
@@ -20,5 +22,13 @@ constexpr int PayloadSizeOffset = 153;
 constexpr int HeaderSize = 157;
 constexpr qint64 MaxPayloadSize = 0x40000000; // 1 GiB
 constexpr int StreamVersion = QDataStream::Qt_5_1;
+
+// The digest a container carries: SHA-1 of everything from the LZMA properties on.
+inline QByteArray digestOf(const QByteArray &container)
+{
+    return QCryptographicHash::hash(
+        QByteArray::fromRawData(container.constData() + PropertiesOffset, container.size() - PropertiesOffset),
+        QCryptographicHash::Sha1);
+}
 
 } // namespace PackageFormat

@@ -1,10 +1,9 @@
-#include "net/PackageWriter.h"
+#include "package/PackageWriter.h"
 
-#include "net/LzmaCodec.h"
-#include "net/PackageFormat.h"
+#include "package/LzmaCodec.h"
+#include "package/PackageFormat.h"
 
 #include <QBuffer>
-#include <QCryptographicHash>
 #include <QDataStream>
 #include <QFile>
 #include <QtEndian>
@@ -88,11 +87,7 @@ bool PackageWriter::build(const QString *version, const QList<File> &files, QByt
     result = QByteArray();
     if (!readsBack(stream, payload))
         return false;
-    const QByteArray digest = QCryptographicHash::hash(
-        QByteArray::fromRawData(stream.constData() + PackageFormat::PropertiesOffset,
-                                stream.size() - PackageFormat::PropertiesOffset),
-        QCryptographicHash::Sha1);
-    stream.replace(PackageFormat::DigestOffset, PackageFormat::DigestSize, digest);
+    stream.replace(PackageFormat::DigestOffset, PackageFormat::DigestSize, PackageFormat::digestOf(stream));
     *container = stream;
     return true;
 }

@@ -1,4 +1,4 @@
-#include "net/LzmaCodec.h"
+#include "package/LzmaCodec.h"
 
 #include <lzma.h>
 

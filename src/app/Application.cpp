@@ -1,10 +1,7 @@
 #include "app/Application.h"
 
+#include "app/ClientServices.h"
 #include "app/InstanceProtocol.h"
-#include "app/SystemTray.h"
-#include "profiles/ClientIdentity.h"
-#include "browser/ClientHandler.h"
-#include "device/DeviceManager.h"
 #include "common/AppDirectory.h"
 #include "common/GlobalState.h"
 #include "common/Log.h"
@@ -20,7 +17,9 @@ namespace {
 
 Application *Application::s_instance = nullptr;
 
-Application::Application(int &argc, char **argv) : PsApplication(argc, argv)
+Application::Application(int &argc, char **argv, ClientHandler &browser)
+    : PsApplication(argc, argv), m_browser(browser),
+      m_serverName(QString::fromLatin1(InstanceProtocol::kServerName)), m_instanceLock(m_serverName)
 {
     for (int i = 0; i < argc; ++i) {
         if (qstrcmp(argv[i], "-autostart") == 0) {
@@ -28,7 +27,6 @@ Application::Application(int &argc, char **argv) : PsApplication(argc, argv)
             GlobalState::setAutostart(true);
         }
     }
-    m_serverName = QString::fromLatin1(InstanceProtocol::kServerName);
     m_localSocket = new QLocalSocket(this);
     m_localServer = new QLocalServer(this);
     m_responseTimeout.setSingleShot(true);
@@ -41,17 +39,14 @@ Application::~Application()
     for (QLocalSocket *client : m_clients.keys())
         delete client;
     m_clients.clear();
-    delete m_mainWindow;
-    m_mainWindow = nullptr;
-    delete m_devices;
-    m_devices = nullptr;
+    m_services.reset();
     if (s_instance == this)
         s_instance = nullptr;
 }
 
-Application *Application::instance()
+Window *Application::mainWindow() const
 {
-    return s_instance;
+    return m_services ? m_services->mainWindow() : nullptr;
 }
 
 void Application::init()
@@ -87,27 +82,8 @@ void Application::init()
 
 void Application::startApp()
 {
-    m_conf.load(ClientIdentity::fromSystem());
-
-    ClientHandler *handler = ClientHandler::instance();
-    m_devices = new DeviceManager(this);
-    connect(m_devices, &DeviceManager::devicesChanged, handler, &ClientHandler::sendDevicesChanged);
-    connect(m_devices, &DeviceManager::deviceData, handler, &ClientHandler::sendOnDeviceData);
-    m_devices->start();
-
-    m_mainWindow = new Window(m_conf, *m_devices);
-    const WId handle = m_mainWindow->winId();
-    handler->setMainWindowHandle(handle);
-
-    m_tray = new SystemTray(m_mainWindow);
-    m_tray->show();
-    connect(m_tray, &QSystemTrayIcon::activated, m_mainWindow, &Window::onSystemtrayActive);
-    connect(m_tray, &SystemTray::showWidget, m_mainWindow, &Window::onshowWidget);
-    connect(m_tray, &SystemTray::closeApp, m_mainWindow, &Window::oncloseApp);
-    // Any orderly end (tray, page, session signals) writes what the page left pending.
-    connect(this, &QCoreApplication::aboutToQuit, m_mainWindow, &Window::flushProfiles);
-    m_mainWindow->firstShow(m_autostart);
-
+    m_services = std::make_unique<ClientServices>(m_browser);
+    m_services->start(m_autostart);
     APP_LOG(QStringLiteral("mainwindow show!"));
 }
 
@@ -130,24 +106,33 @@ void Application::socketError(QLocalSocket::LocalSocketError error)
         GlobalState::guardedQuit();
         return;
     }
+    m_localSocket->close();
+    if (m_instanceLock.tryAcquire() == InstanceLock::State::HeldByOther) {
+        // The running instance is still starting and not listening yet: ask again shortly.
+        if (!m_responseTimeout.isActive()) {
+            APP_LOG(QStringLiteral("Application Info: another instance is starting, waiting for it.."));
+            m_responseTimeout.start();
+        }
+        QTimer::singleShot(kConnectRetryMs, this, [this] {
+            if (!GlobalState::quitting())
+                m_localSocket->connectToServer(m_serverName, QIODevice::ReadWrite);
+        });
+        return;
+    }
+    m_responseTimeout.stop();
     if (error == QLocalSocket::ServerNotFoundError)
         APP_LOG(QStringLiteral("Application Info: this is the only instance of Velmora, starting server and app.."));
     else
         APP_LOG(QStringLiteral("Application Info: socket connect error %1, starting server and app..")
                     .arg(int(error)));
-    m_localSocket->close();
     startServerAndApp();
 }
 
 void Application::startServerAndApp()
 {
-    bool listening = m_localServer->listen(m_serverName);
-    if (!listening && m_localServer->serverError() == QAbstractSocket::AddressInUseError) {
-        // Nothing answered on the name, so it was left behind by an instance that died.
-        QLocalServer::removeServer(m_serverName);
-        listening = m_localServer->listen(m_serverName);
-    }
-    if (!listening) {
+    // Holding the lock, nobody else listens on the name: a name left there was a dead instance's.
+    QLocalServer::removeServer(m_serverName);
+    if (!m_localServer->listen(m_serverName)) {
         APP_LOG(QStringLiteral("Application Error: failed to start listening to %1 server, error %2")
                     .arg(m_serverName)
                     .arg(int(m_localServer->serverError())));
@@ -217,11 +202,12 @@ void Application::readClients()
                 APP_LOG(QStringLiteral("Application Error: unknown command %1 passed in local socket").arg(item.text));
                 continue;
             }
-            if (item.text == QLatin1String("show") && m_mainWindow) {
-                m_mainWindow->setWindowState(m_mainWindow->windowState() & ~Qt::WindowMinimized);
-                m_mainWindow->show();
-                m_mainWindow->raise();
-                m_mainWindow->activateWindow();
+            if (item.text == QLatin1String("show") && mainWindow()) {
+                Window *window = mainWindow();
+                window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+                window->show();
+                window->raise();
+                window->activateWindow();
             }
             client->write(InstanceProtocol::response(QCoreApplication::applicationPid()).toUtf8());
         }

@@ -8,36 +8,34 @@
 #include <QString>
 #include <QTimer>
 
+#include "app/InstanceLock.h"
 #include "app/PsApplication.h"
-#include "profiles/ConfStore.h"
 
 #include <memory>
 
-class DeviceManager;
-class SystemTray;
+class ClientHandler;
+class ClientServices;
 class Window;
 
-// The application object: the single-instance handshake, start-up of the main window, and the
-// state the whole program shares (settings, devices, update checker, main window).
+// The application object: the single-instance handshake, then start-up of everything else
+// through the composition root (ClientServices), which it owns.
 class Application : public PsApplication
 {
     Q_OBJECT
 public:
-    Application(int &argc, char **argv);
+    Application(int &argc, char **argv, ClientHandler &browser);
     ~Application() override;
-
-    static Application *instance();
 
     void init();
     void startApp();
 
     bool isAutostart() const { return m_autostart; }
-    Window *mainWindow() const { return m_mainWindow; }
-    ConfStore &conf() { return m_conf; }
-    DeviceManager *devices() const { return m_devices; }
+    Window *mainWindow() const;
 
     // How long a second instance waits for the running one before giving up.
     static constexpr int kResponseTimeoutMs = 5000;
+    // How often it asks again while the running instance is still starting its server.
+    static constexpr int kConnectRetryMs = 50;
 
 public slots:
     void socketConnected();
@@ -55,9 +53,9 @@ private:
 
     static Application *s_instance;
 
-    // The settings map and master text of conf.xml.
-    ConfStore m_conf;
+    ClientHandler &m_browser;
     QString m_serverName;
+    InstanceLock m_instanceLock;
     QLocalSocket *m_localSocket = nullptr;
     QString m_responseBuffer;
     QLocalServer *m_localServer = nullptr;
@@ -65,7 +63,5 @@ private:
     bool m_secondInstance = false;
     bool m_autostart = false;
     QTimer m_responseTimeout;
-    DeviceManager *m_devices = nullptr;
-    Window *m_mainWindow = nullptr;
-    SystemTray *m_tray = nullptr;
+    std::unique_ptr<ClientServices> m_services;
 };

@@ -28,11 +28,11 @@ int main(int argc, char *argv[])
     settings.cachePath = QDir::toNativeSeparators(QDir::tempPath() + QStringLiteral("/Cache"));
     clientApp.initialize(settings);
 
-    ClientHandler clientHandler(commandLine.url, commandLine.mouseCursorChangeDisabled);
+    ClientHandler clientHandler(clientApp, commandLine.url, commandLine.mouseCursorChangeDisabled);
 
     int exitCode = 0;
     {
-        Application app(argc, argv);
+        Application app(argc, argv, clientHandler);
         TerminationSignals terminationSignals;
         if (!GlobalState::quitting()) {
             app.init();

@@ -1,12 +1,18 @@
-# The application shell and the executable.
+# The application shell and the executable. ClientServices is the composition root: it creates and
+# owns every part; CommandList.h is the one list of the page's commands.
 add_library(vel_app STATIC
   ${CMAKE_CURRENT_LIST_DIR}/Application.h ${CMAKE_CURRENT_LIST_DIR}/Application.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ClientServices.h ${CMAKE_CURRENT_LIST_DIR}/ClientServices.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CommandList.h
+  ${CMAKE_CURRENT_LIST_DIR}/DesktopIntegration.h ${CMAKE_CURRENT_LIST_DIR}/DesktopIntegration.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/InstanceLock.h ${CMAKE_CURRENT_LIST_DIR}/InstanceLock.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PsApplication.h
   ${CMAKE_CURRENT_LIST_DIR}/InstanceProtocol.h ${CMAKE_CURRENT_LIST_DIR}/InstanceProtocol.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CommandLine.h ${CMAKE_CURRENT_LIST_DIR}/CommandLine.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TerminationSignals.h ${CMAKE_CURRENT_LIST_DIR}/TerminationSignals.cpp
 )
-target_link_libraries(vel_app PUBLIC vel_common vel_browser vel_window vel_conf vel_device vel_net vel_tray Qt5::Widgets Qt5::Network)
+target_link_libraries(vel_app PUBLIC vel_common vel_browser vel_window vel_conf vel_profiles vel_device vel_net
+  vel_platform_desktop vel_tray Qt5::Widgets Qt5::Network)
 
 add_executable(Velclient ${CMAKE_CURRENT_LIST_DIR}/main.cpp ${CMAKE_SOURCE_DIR}/src/resources/resources.qrc)
 target_link_libraries(Velclient PRIVATE vel_app)

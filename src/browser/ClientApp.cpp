@@ -9,8 +9,6 @@
 
 #include <unistd.h>
 
-ClientApp *ClientApp::s_instance = nullptr;
-
 static void initBrowserResources()
 {
     // The bridge script lives in this static library's resources.
@@ -20,19 +18,6 @@ static void initBrowserResources()
 ClientApp::ClientApp()
 {
     initBrowserResources();
-    if (!s_instance)
-        s_instance = this;
-}
-
-ClientApp::~ClientApp()
-{
-    if (s_instance == this)
-        s_instance = nullptr;
-}
-
-ClientApp *ClientApp::instance()
-{
-    return s_instance;
 }
 
 void ClientApp::prepareEnvironment()

@@ -20,9 +20,6 @@ public:
     };
 
     ClientApp();
-    ~ClientApp();
-
-    static ClientApp *instance();
 
     // Environment the embedded browser needs before the first QApplication exists
     // (sandbox off as root, software rendering without an X server, extra switches).
@@ -39,8 +36,6 @@ public:
     static QWebEngineScript bridgeScript();
 
 private:
-
-    static ClientApp *s_instance;
     Settings m_settings;
     QStringList m_cookieableSchemes{QStringLiteral("http"), QStringLiteral("https")};
     QWebEngineProfile *m_profile = nullptr;

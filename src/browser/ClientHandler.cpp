@@ -7,49 +7,25 @@
 #include "common/Log.h"
 #include "common/LogCategories.h"
 
-#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QThread>
 #include <QTimer>
-#include <QWebEngineView>
 
 namespace {
 // Shown until the main window points the handler at its local start page.
 const char kVendorSite[] = "https://www.velmora.example/";
 } // namespace
 
-ClientHandler *ClientHandler::s_instance = nullptr;
-
-ClientHandler::ClientHandler(const QString &startupUrl, bool mouseCursorChangeDisabled)
-    : m_windowRequests(new WindowRequestHandler(this)),
-      m_startupUrl(startupUrl.isEmpty() ? QString::fromLatin1(kVendorSite) : startupUrl),
+ClientHandler::ClientHandler(ClientApp &app, const QString &startupUrl, bool mouseCursorChangeDisabled)
+    : m_app(app), m_startupUrl(startupUrl.isEmpty() ? QString::fromLatin1(kVendorSite) : startupUrl),
       m_mouseCursorChangeDisabled(mouseCursorChangeDisabled)
 {
     qCDebug(lcBrowser).noquote() << "startup_url_====" << m_startupUrl;
-    if (!s_instance)
-        s_instance = this;
+    connect(this, &ClientHandler::pageEventFromOtherThread, this, &ClientHandler::sendPageEvent,
+            Qt::QueuedConnection);
 }
 
-ClientHandler::~ClientHandler()
-{
-    if (s_instance == this)
-        s_instance = nullptr;
-}
-
-ClientHandler *ClientHandler::instance()
-{
-    return s_instance;
-}
-
-void ClientHandler::setMainWindowHandle(WId handle)
-{
-    if (QThread::currentThread() != thread()) {
-        QMetaObject::invokeMethod(this, [this, handle] { m_mainWindowHandle = handle; },
-                                  Qt::QueuedConnection);
-        return;
-    }
-    m_mainWindowHandle = handle;
-}
+ClientHandler::~ClientHandler() = default;
 
 QCefWebView *ClientHandler::getMainBrowser() const
 {
@@ -91,9 +67,12 @@ void ClientHandler::OnBeforeClose(QCefWebView *browser)
         m_listener = nullptr;
 }
 
-void ClientHandler::OnQuery(QCefWebView *browser, const QString &request, const CallbackPtr &callback)
+void ClientHandler::OnQuery(const QString &request, const CallbackPtr &callback)
 {
-    m_windowRequests->OnQuery(browser, request, callback);
+    if (m_windowRequests && m_windowRequests->OnQuery(request, callback))
+        return;
+    if (m_listener)
+        m_listener->OnMessageEvent(MessageEvent{request, callback});
 }
 
 void ClientHandler::OnLoadingStateChange(QCefWebView *browser)
@@ -136,8 +115,7 @@ void ClientHandler::OnBeforePopup(const QUrl &targetUrl)
 void ClientHandler::sendPageEvent(const QString &name, const QVariantList &args)
 {
     if (QThread::currentThread() != thread()) {
-        QMetaObject::invokeMethod(this, [this, name, args] { sendPageEvent(name, args); },
-                                  Qt::QueuedConnection);
+        emit pageEventFromOtherThread(name, args);
         return;
     }
     if (m_mainBrowser && m_mainBrowser->bridge())

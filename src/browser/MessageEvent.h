@@ -1,22 +1,13 @@
 #pragma once
 
-#include <QEvent>
 #include <QString>
 
 #include "common/QueryCallback.h"
 
-// Carries one page request and its answer handle to the view on the Qt main thread.
-class MessageEvent : public QEvent
-{
-public:
-    MessageEvent(const QString &request, CallbackPtr callback);
-
-    static QEvent::Type eventType();
-
-    const QString &request() const { return m_request; }
-    const CallbackPtr &callback() const { return m_callback; }
-
-private:
-    QString m_request;
-    CallbackPtr m_callback;
+// One page request and its answer handle, as the listening view receives it. The browser's
+// runtime posted it across threads; QWebChannel already delivers on the Qt main thread, so here it
+// is handed over directly. The name stays from the runtime's listener interface.
+struct MessageEvent {
+    QString request;
+    CallbackPtr callback;
 };

@@ -2,20 +2,17 @@
 
 #include "browser/ClientApp.h"
 #include "browser/CursorLock.h"
-#include "browser/MessageEvent.h"
 #include "browser/PageBridge.h"
 #include "browser/WebPage.h"
 
 #include <QCloseEvent>
-#include <QCoreApplication>
-#include <QMutexLocker>
 #include <QResizeEvent>
 #include <QWebChannel>
 #include <QWebEngineScriptCollection>
 #include <QWebEngineHistory>
 #include <QWebEngineView>
 
-QCefWebView::QCefWebView(QWidget *parent) : QWidget(parent)
+QCefWebView::QCefWebView(ClientHandler &handler, QWidget *parent) : QWidget(parent), m_handler(handler)
 {
     setAttribute(Qt::WA_NativeWindow);
     setAttribute(Qt::WA_DontCreateNativeAncestors);
@@ -23,8 +20,7 @@ QCefWebView::QCefWebView(QWidget *parent) : QWidget(parent)
 
 QCefWebView::~QCefWebView()
 {
-    if (ClientHandler *handler = ClientHandler::instance())
-        handler->OnBeforeClose(this);
+    m_handler.OnBeforeClose(this);
 }
 
 void QCefWebView::load(const QUrl &url)
@@ -35,7 +31,6 @@ void QCefWebView::load(const QUrl &url)
         createBrowser(size());
         break;
     case kCreating:
-        m_loadPending = true;
         break;
     case kCreated:
         if (!url.isEmpty())
@@ -61,54 +56,49 @@ void QCefWebView::createBrowser(const QSize &size)
 {
     if (m_browserState != kNone || size.width() < 1 || size.height() < 1)
         return;
-    QMutexLocker lock(&m_stateMutex);
-    ClientHandler *handler = ClientHandler::instance();
-    ClientApp *app = ClientApp::instance();
-    if (!handler || !app)
-        return;
     m_browserState = kCreating;
+    ClientApp &app = m_handler.clientApp();
 
     m_view = new QWebEngineView(this);
     m_view->setObjectName(QStringLiteral("PopView"));
     m_view->setContextMenuPolicy(Qt::NoContextMenu);
-    if (handler->mouseCursorChangeDisabled())
+    if (m_handler.mouseCursorChangeDisabled())
         new CursorLock(m_view);
-    m_page = new WebPage(app->profile(), m_view);
+    m_page = new WebPage(app.profile(), m_handler, m_view);
     m_page->scripts().insert(ClientApp::bridgeScript());
     m_bridge = new PageBridge(m_page);
     auto *channel = new QWebChannel(m_page);
     channel->registerObject(QStringLiteral("bridge"), m_bridge);
     m_page->setWebChannel(channel);
-    m_page->setBackgroundColor(app->backgroundColor());
+    m_page->setBackgroundColor(app.backgroundColor());
     m_view->setPage(m_page);
     m_view->setGeometry(0, 0, size.width(), size.height());
     m_view->show();
 
-    QPointer<QCefWebView> self(this);
-    m_bridge->setQueryHandler([self](const QString &request, const CallbackPtr &callback) {
-        if (self && ClientHandler::instance())
-            ClientHandler::instance()->OnQuery(self, request, callback);
+    // The bridge belongs to the page, the page to this view: the handler outlives them all.
+    ClientHandler *handler = &m_handler;
+    m_bridge->setQueryHandler([handler](const QString &request, const CallbackPtr &callback) {
+        handler->OnQuery(request, callback);
     });
     connect(m_page, &WebPage::mainFrameNavigating, m_bridge, &PageBridge::startNewPage);
     connect(m_page, &QWebEnginePage::loadStarted, this, [this] {
         m_userStopped = false;
-        ClientHandler::instance()->OnLoadingStateChange(this);
+        m_handler.OnLoadingStateChange(this);
     });
     connect(m_page, &QWebEnginePage::loadFinished, this, [this](bool ok) {
-        ClientHandler *h = ClientHandler::instance();
-        h->OnLoadingStateChange(this);
+        m_handler.OnLoadingStateChange(this);
         if (!ok && !m_userStopped)
-            h->OnLoadError(this, m_page->requestedUrl());
+            m_handler.OnLoadError(this, m_page->requestedUrl());
     });
     connect(m_page, &QWebEnginePage::renderProcessTerminated, this,
             [this](QWebEnginePage::RenderProcessTerminationStatus status, int) {
                 // A new render process does not get the page's scripts again by itself.
                 m_page->scripts().clear();
                 m_page->scripts().insert(ClientApp::bridgeScript());
-                ClientHandler::instance()->OnRenderProcessTerminated(this, status);
+                m_handler.OnRenderProcessTerminated(this, status);
             });
 
-    handler->OnAfterCreated(this);
+    m_handler.OnAfterCreated(this);
     const QUrl start = m_url.isEmpty() ? QUrl(QStringLiteral("about:blank")) : m_url;
     m_page->load(start);
 }
@@ -118,19 +108,9 @@ void QCefWebView::OnAfterCreated()
     m_browserState = kCreated;
 }
 
-void QCefWebView::OnMessageEvent(MessageEvent *event)
+void QCefWebView::OnMessageEvent(const MessageEvent &event)
 {
-    QCoreApplication::postEvent(this, event, Qt::HighEventPriority);
-}
-
-bool QCefWebView::event(QEvent *event)
-{
-    if (event->type() == MessageEvent::eventType()) {
-        auto *message = static_cast<MessageEvent *>(event);
-        emit jsMessage(message->request(), message->callback());
-        return true;
-    }
-    return QWidget::event(event);
+    emit jsMessage(event.request, event.callback);
 }
 
 void QCefWebView::showEvent(QShowEvent *event)
@@ -148,7 +128,6 @@ void QCefWebView::resizeEvent(QResizeEvent *event)
         createBrowser(event->size());
         break;
     case kCreating:
-        m_resizePending = true;
         break;
     case kCreated:
         m_view->setGeometry(0, 0, event->size().width(), event->size().height());
@@ -158,8 +137,7 @@ void QCefWebView::resizeEvent(QResizeEvent *event)
 
 void QCefWebView::closeEvent(QCloseEvent *event)
 {
-    ClientHandler *handler = ClientHandler::instance();
-    if (handler && !handler->isClosing() && m_page)
+    if (!m_handler.isClosing() && m_page)
         m_page->triggerAction(QWebEnginePage::Stop);
     event->accept();
 }

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QMutex>
-#include <QPointer>
 #include <QUrl>
 #include <QWidget>
 
@@ -13,14 +11,16 @@ class PageBridge;
 class WebPage;
 
 // The widget that hosts one browser (a QWebEngineView with its page and bridge). Page requests
-// that reach it as MessageEvents leave as the jsMessage signal on the Qt main thread.
+// that reach it as the listener leave as the jsMessage signal.
 class QCefWebView : public QWidget, public ClientHandler::Listener
 {
     Q_OBJECT
 public:
+    // The browser is created in one go on the main thread, so "creating" never outlasts the call;
+    // the states remain for the runtime's interface.
     enum BrowserState { kNone = 0, kCreating = 1, kCreated = 2 };
 
-    explicit QCefWebView(QWidget *parent = nullptr);
+    QCefWebView(ClientHandler &handler, QWidget *parent = nullptr);
     ~QCefWebView() override;
 
     void load(const QUrl &url);
@@ -36,9 +36,10 @@ public:
 
     // ClientHandler::Listener
     void OnAfterCreated() override;
-    void OnMessageEvent(MessageEvent *event) override;
+    void OnMessageEvent(const MessageEvent &event) override;
 
 signals:
+    // Declared for the runtime's interface; only jsMessage is emitted.
     void titleChanged(QString title);
     void urlChanged(QUrl url);
     void loadStarted();
@@ -54,7 +55,6 @@ public slots:
     void evaluateJavaScript(QString scriptSource);
 
 protected:
-    bool event(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -62,11 +62,9 @@ protected:
 private:
     void createBrowser(const QSize &size);
 
+    ClientHandler &m_handler;
     BrowserState m_browserState = kNone;
-    bool m_resizePending = false;
-    bool m_loadPending = false;
     QUrl m_url;
-    QMutex m_stateMutex;
 
     QWebEngineView *m_view = nullptr;
     WebPage *m_page = nullptr;

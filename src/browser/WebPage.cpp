@@ -10,31 +10,34 @@ namespace {
 class PopupCatcher : public QWebEnginePage
 {
 public:
-    explicit PopupCatcher(QWebEngineProfile *profile) : QWebEnginePage(profile) {}
+    PopupCatcher(QWebEngineProfile *profile, ClientHandler &handler) : QWebEnginePage(profile), m_handler(handler) {}
 
 protected:
     bool acceptNavigationRequest(const QUrl &url, NavigationType, bool) override
     {
         if (!m_done) {
             m_done = true;
-            if (ClientHandler *handler = ClientHandler::instance())
-                handler->OnBeforePopup(url);
+            m_handler.OnBeforePopup(url);
             deleteLater();
         }
         return false;
     }
 
 private:
+    ClientHandler &m_handler;
     bool m_done = false;
 };
 
 } // namespace
 
-WebPage::WebPage(QWebEngineProfile *profile, QObject *parent) : QWebEnginePage(profile, parent) {}
+WebPage::WebPage(QWebEngineProfile *profile, ClientHandler &handler, QObject *parent)
+    : QWebEnginePage(profile, parent), m_handler(handler)
+{
+}
 
 QWebEnginePage *WebPage::createWindow(WebWindowType)
 {
-    return new PopupCatcher(profile());
+    return new PopupCatcher(profile(), m_handler);
 }
 
 bool WebPage::acceptNavigationRequest(const QUrl &url, NavigationType, bool isMainFrame)

@@ -2,13 +2,15 @@
 
 #include <QWebEnginePage>
 
+class ClientHandler;
+
 // The page of one view: new windows open in the system's browser instead of a view of ours,
 // and the page's console goes to the debug output.
 class WebPage : public QWebEnginePage
 {
     Q_OBJECT
 public:
-    explicit WebPage(QWebEngineProfile *profile, QObject *parent = nullptr);
+    WebPage(QWebEngineProfile *profile, ClientHandler &handler, QObject *parent = nullptr);
 
 signals:
     // A main-frame navigation is starting: the current document and its queries are going away.
@@ -19,4 +21,7 @@ protected:
     bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override;
     void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString &message,
                                   int lineNumber, const QString &sourceId) override;
+
+private:
+    ClientHandler &m_handler;
 };

@@ -1,27 +1,17 @@
 #pragma once
 
-#include <QObject>
 #include <QString>
 
 #include "common/QueryCallback.h"
 
-class QCefWebView;
-class QWidget;
-
-// Serves the two window requests that never reach the dispatcher ("moveWindow..." and the exact
-// minimise text) and forwards every other page request to the current listener.
-class WindowRequestHandler : public QObject
+// The request handler the browser layer offers every page request to first: it serves the
+// window requests itself ("moveWindow...", minimise, maximise, restore) and leaves everything
+// else to the listening view. The main window implements it (window/MainWindowRequests).
+class WindowRequestHandler
 {
-    Q_OBJECT
 public:
-    using QObject::QObject;
+    virtual ~WindowRequestHandler() = default;
 
-    void OnQuery(QCefWebView *browser, const QString &request, const CallbackPtr &callback);
-
-signals:
-    // Emitted (directly) just before the main window is minimised: pending profiles are written.
-    void aboutToMinimise();
-
-private:
-    QWidget *mainWindow() const;
+    // True when the request was a window request (answered or, by its rules, left open).
+    virtual bool OnQuery(const QString &request, const CallbackPtr &callback) = 0;
 };

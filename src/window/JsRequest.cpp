@@ -4,22 +4,9 @@
 #include <QJsonObject>
 #include <QJsonParseError>
 
-namespace {
-const QLatin1String kMaximise("{\"funcname\":\"maxsizeWindow\"}");
-const QLatin1String kRestore("{\"funcname\":\"restoreWindow\"}");
-} // namespace
-
 JsRequest JsRequest::parse(const QString &request)
 {
     JsRequest result;
-    if (request == kMaximise) {
-        result.kind = Maximise;
-        return result;
-    }
-    if (request == kRestore) {
-        result.kind = Restore;
-        return result;
-    }
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(request.toUtf8(), &error);
     if (error.error != QJsonParseError::NoError || !document.isObject())

@@ -4,12 +4,10 @@
 
 #include "common/CommandArgs.h"
 
-// What onJsMessage makes of one page request before dispatching it.
+// What onJsMessage makes of one page request (window requests were served before it).
 struct JsRequest {
     enum Kind {
         Dropped,   // not JSON, not an object, or no "funcname": no answer
-        Maximise,  // the exact maximise text
-        Restore,   // the exact restore text
         Command,   // a command name with its arguments
     };
 

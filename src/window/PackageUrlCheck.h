@@ -4,21 +4,25 @@
 
 #include "common/CommandArgs.h"
 
+class ClientHandler;
+
 // "downloadUrlError": fetches and installs the sync package a page names by URL, on a thread of
-// its own, and reports the outcome to the page as "checkLoadFile,success" / "checkLoadFile,fail".
+// its own, and tells the page the outcome as "checkLoadFile,success" / "checkLoadFile,fail".
 class PackageUrlCheck : public QObject
 {
     Q_OBJECT
 public:
     static constexpr char kSubFolder[] = "loadUrl";
 
-    using QObject::QObject;
+    explicit PackageUrlCheck(ClientHandler &handler, QObject *parent = nullptr);
 
     void downloadUrlError(const CommandArgs &args, const CallbackPtr &callback);
 
-signals:
-    // The package landed in the application directory (or the URL names no file).
-    void valid();
-    // The download or the package failed.
-    void invalid();
+public slots:
+    // The outcomes, under the names the main window's slots had in the runtime's interface.
+    void on_downloadUrlvalid();
+    void on_downloadUrlInvalid();
+
+private:
+    ClientHandler &m_handler;
 };

@@ -5,14 +5,14 @@
 
 void ViewCommands::goback(const CommandArgs &, const CallbackPtr &callback)
 {
-    if (QCefWebView *browser = m_handler->getMainBrowser())
+    if (QCefWebView *browser = m_handler.getMainBrowser())
         browser->back();
     replySuccess(callback, QStringLiteral("goback"));
 }
 
 void ViewCommands::goforward(const CommandArgs &, const CallbackPtr &callback)
 {
-    if (QCefWebView *browser = m_handler->getMainBrowser())
+    if (QCefWebView *browser = m_handler.getMainBrowser())
         browser->forward();
     replySuccess(callback, QStringLiteral("goforward"));
 }

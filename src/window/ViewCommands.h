@@ -4,15 +4,15 @@
 
 class ClientHandler;
 
-// Commands about the main browser's navigation.
+// The page's commands on the main browser's history.
 class ViewCommands
 {
 public:
-    explicit ViewCommands(ClientHandler *handler) : m_handler(handler) {}
+    explicit ViewCommands(ClientHandler &handler) : m_handler(handler) {}
 
     void goback(const CommandArgs &args, const CallbackPtr &callback);
     void goforward(const CommandArgs &args, const CallbackPtr &callback);
 
 private:
-    ClientHandler *m_handler;
+    ClientHandler &m_handler;
 };

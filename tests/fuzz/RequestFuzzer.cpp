@@ -1,10 +1,12 @@
-// libFuzzer target for the page's request path without a browser: the two window requests served
-// before the dispatcher ("moveWindow..." and the exact minimise text), then onJsMessage's parse and
-// the dispatcher over a table of every real command name. The commands only record what they got.
-#include "browser/WindowRequests.h"
+// libFuzzer target for the page's request path without a browser: the window requests served
+// before the dispatcher ("moveWindow..." and the exact minimise, maximise and restore texts), then
+// onJsMessage's parse and the dispatcher over a table of every command name of app/CommandList.h,
+// built or still pending. The commands only record what they got.
+#include "app/CommandList.h"
 #include "common/CommandArgs.h"
 #include "window/CommandDispatcher.h"
 #include "window/JsRequest.h"
+#include "window/WindowRequests.h"
 
 #include "RecordingCallback.h"
 
@@ -17,17 +19,11 @@
 
 namespace {
 
-const char *const kCommandNames[] = {
-    "getDevicesList", "downloadUrlError", "readDevicesProp", "writeDevicesProp", "readByAddr",
-    "writeByAddr", "isPropEmpty", "cleanMacroByAddr", "writeMacroByAddr", "loadurl", "queryProfile",
-    "nodeCounterProfile", "modifyProfile", "modifyProfileEx", "modifyRemoveProfile",
-    "modifyAddProfile", "modifyReplaceProfile", "modifyReplaceSubNode", "modifyReplaceProfileEx",
-    "resetProfile", "queryHexByte", "goback", "goforward", "getConf", "getHotKey", "setHotKey",
-    "setConf", "resetConf", "checkUpdate", "savexml", "saveXmlAs", "modifyMouseSpeed",
-    "modifyMouseScrollLines", "closeApp", "startRecord", "stopRecord", "startVDevice", "stopVDevice",
-    "keyMapChanged", "saveFileDialog", "openFileDialog", "openUrl", "downloadFile", "synchronizeConf",
-    "openView", "closeView", "sendMsgToMainBrowser", "openFileDialogEx", "setIME",
-};
+const QStringList &commandNames()
+{
+    static const QStringList names = CommandList::names() + CommandList::pendingNames();
+    return names;
+}
 
 // Work areas a window may be fitted into: a usual screen, one left of the primary, a tiny one.
 const QRect kWorkAreas[] = {QRect(0, 0, 1600, 1000), QRect(-1920, 0, 1920, 1040), QRect(5, 5, 1, 1)};
@@ -65,8 +61,8 @@ const CommandDispatcher &dispatcher()
 {
     static const CommandDispatcher instance = [] {
         QVector<CommandDispatcher::Entry> table;
-        for (const char *name : kCommandNames)
-            table.append({QString::fromLatin1(name), recordingCommand(QString::fromLatin1(name))});
+        for (const QString &name : commandNames())
+            table.append({name, recordingCommand(name)});
         CommandDispatcher d;
         d.setTable(std::move(table));
         return d;
@@ -76,11 +72,7 @@ const CommandDispatcher &dispatcher()
 
 bool isCommandName(const QString &name)
 {
-    for (const char *known : kCommandNames) {
-        if (name == QLatin1String(known))
-            return true;
-    }
-    return false;
+    return commandNames().contains(name);
 }
 
 void fuzzMoveWindow(const QString &request)
@@ -120,10 +112,11 @@ void fuzzJsMessage(const QString &request)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QString request = QString::fromUtf8(reinterpret_cast<const char *>(data), int(size));
-    // The order of the browser side: move, minimise, then everything else to onJsMessage.
+    // The order of the browser side: the window requests, then everything else to onJsMessage.
     if (WindowRequests::isMoveWindow(request))
         fuzzMoveWindow(request);
-    else if (request != QLatin1String(WindowRequests::kMinimise))
+    else if (request != QLatin1String(WindowRequests::kMinimise) && request != QLatin1String(WindowRequests::kMaximise)
+             && request != QLatin1String(WindowRequests::kRestore))
         fuzzJsMessage(request);
     return 0;
 }

@@ -7,7 +7,7 @@ out=${1:-$root/build-fuzz}
 mkdir -p "$out"
 
 sources=(
-  src/browser/WindowRequests.cpp
+  src/window/WindowRequests.cpp
   src/common/CommandArgs.cpp
   src/common/QueryCallback.cpp
   src/window/CommandDispatcher.cpp

@@ -41,7 +41,7 @@ int main(int argc, char *argv[])
     ClientApp::Settings settings;
     settings.cachePath = QDir::tempPath() + QStringLiteral("/Cache");
     clientApp.initialize(settings);
-    ClientHandler clientHandler(QString(), false);
+    ClientHandler clientHandler(clientApp, QString(), false);
 
     int exitCode = 0;
     {
@@ -51,12 +51,12 @@ int main(int argc, char *argv[])
 
         QWidget window;
         window.resize(atoi(argv[2]), atoi(argv[3]));
-        auto *view = new QCefWebView(&window);
+        auto *view = new QCefWebView(clientHandler, &window);
         view->resize(window.size());
         const QUrl page = QUrl::fromLocalFile(QString::fromLocal8Bit(argv[1]) + QStringLiteral("/view/index.html"));
         clientHandler.setStartupUrl(page.toString());
         clientHandler.setListener(view);
-        clientHandler.setMainWindowHandle(window.winId());
+        clientHandler.setMainWindowHandle(&window);
         QObject::connect(view, &QCefWebView::jsMessage, &app,
                          [&clientHandler](const QString &request, const CallbackPtr &callback) {
                              serveRequest(&clientHandler, request, callback);

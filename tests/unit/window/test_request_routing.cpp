@@ -15,8 +15,7 @@ private slots:
         QTest::addColumn<QString>("request");
         QTest::addColumn<int>("kind");
         QTest::addColumn<QString>("funcname");
-        QTest::newRow("maximise, exact") << R"({"funcname":"maxsizeWindow"})" << int(JsRequest::Maximise) << "";
-        QTest::newRow("restore, exact") << R"({"funcname":"restoreWindow"})" << int(JsRequest::Restore) << "";
+        // The exact window texts never get here (MainWindowRequests serves them); anything else is JSON.
         QTest::newRow("maximise with a blank is a command") << R"( {"funcname":"maxsizeWindow"})"
                                                             << int(JsRequest::Command) << "maxsizeWindow";
         QTest::newRow("maximise with spaces inside") << R"({ "funcname" : "maxsizeWindow" })"

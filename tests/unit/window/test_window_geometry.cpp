@@ -1,5 +1,5 @@
 // The geometry read from settings and from window requests.
-#include "browser/WindowRequests.h"
+#include "window/WindowRequests.h"
 #include "window/ClientSize.h"
 
 #include <QtTest>

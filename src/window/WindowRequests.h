@@ -3,11 +3,13 @@
 #include <QRect>
 #include <QString>
 
-// Parsing and geometry of the two window requests served before the dispatcher.
+// The texts and geometry of the page's window requests.
 namespace WindowRequests {
 
-// The exact minimise text.
+// The exact texts of the minimise, maximise and restore requests.
 extern const char kMinimise[];
+extern const char kMaximise[];
+extern const char kRestore[];
 
 // "moveWindow" followed by one separator character and exactly four comma-separated decimal
 // integers x,y,width,height. False (and nothing set) for any other shape.

@@ -1,4 +1,4 @@
-#include "browser/WindowRequests.h"
+#include "window/WindowRequests.h"
 
 #include <QStringList>
 #include <QVector>
@@ -8,6 +8,8 @@
 namespace WindowRequests {
 
 const char kMinimise[] = "{\"funcname\":\"minisizeWindow\"}";
+const char kMaximise[] = "{\"funcname\":\"maxsizeWindow\"}";
+const char kRestore[] = "{\"funcname\":\"restoreWindow\"}";
 
 namespace {
 const QLatin1String kMovePrefix("moveWindow");

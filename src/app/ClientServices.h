@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QObject>
+
+#include <memory>
+#include <tuple>
+
+#include "profiles/ConfStore.h"
+#include "window/CommandDispatcher.h"
+
+class ClientHandler;
+class ConfCommands;
+class DesktopIntegration;
+class DeviceCommands;
+class DeviceListCommand;
+class DeviceManager;
+class PackageUrlCheck;
+class ProfileCache;
+class ProfileCommands;
+class SystemTray;
+class ViewCommands;
+class Window;
+
+// The composition root: every part of the running client is created here, in start-up order, and
+// owned here (members are destroyed in reverse order: the window before the devices). Application
+// creates one once this process is known to be the only instance. Parts talk through references
+// handed in at construction and through signals connected here; none looks another up globally.
+class ClientServices : public QObject
+{
+    Q_OBJECT
+public:
+    explicit ClientServices(ClientHandler &browser, QObject *parent = nullptr);
+    ~ClientServices() override;
+
+    // Settings, devices, the page's commands, the main window, the desktop integration and the
+    // tray; then the first show (hidden and minimised with -autostart).
+    void start(bool autostart);
+
+    Window *mainWindow() const { return m_window.get(); }
+
+private:
+    QVector<CommandDispatcher::Entry> commandTable() const;
+    void connectParts();
+
+    ClientHandler &m_browser;
+    ConfStore m_conf;
+    std::unique_ptr<DeviceManager> m_devices;
+    std::unique_ptr<ProfileCache> m_profiles;
+    std::unique_ptr<DesktopIntegration> m_desktop;
+    // The objects that run the page's commands, one per area (see app/CommandList.h).
+    std::tuple<std::unique_ptr<DeviceListCommand>, std::unique_ptr<PackageUrlCheck>,
+               std::unique_ptr<DeviceCommands>, std::unique_ptr<ProfileCommands>,
+               std::unique_ptr<ViewCommands>, std::unique_ptr<ConfCommands>>
+        m_commands;
+    CommandDispatcher m_dispatcher;
+    std::unique_ptr<Window> m_window;
+    SystemTray *m_tray = nullptr; // a child of the window
+};

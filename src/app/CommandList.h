@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QStringList>
+
+// The page's commands in dispatch order: the name a request carries in "funcname", and the class
+// whose method of that name runs it. This is the one list of commands: the composition root
+// (ClientServices) builds the dispatcher's table from it, and the request fuzzer and the test of
+// the shipped pages read their names from it.
+#define VELMORA_COMMANDS(X)                                                                        \
+    X(getDevicesList, DeviceListCommand)                                                           \
+    X(downloadUrlError, PackageUrlCheck)                                                           \
+    X(readDevicesProp, DeviceCommands)                                                             \
+    X(writeDevicesProp, DeviceCommands)                                                            \
+    X(readByAddr, DeviceCommands)                                                                  \
+    X(writeByAddr, DeviceCommands)                                                                 \
+    X(isPropEmpty, DeviceCommands)                                                                 \
+    X(cleanMacroByAddr, DeviceCommands)                                                            \
+    X(writeMacroByAddr, DeviceCommands)                                                            \
+    X(queryProfile, ProfileCommands)                                                               \
+    X(nodeCounterProfile, ProfileCommands)                                                         \
+    X(modifyProfile, ProfileCommands)                                                              \
+    X(modifyProfileEx, ProfileCommands)                                                            \
+    X(modifyRemoveProfile, ProfileCommands)                                                        \
+    X(modifyAddProfile, ProfileCommands)                                                           \
+    X(modifyReplaceProfile, ProfileCommands)                                                       \
+    X(modifyReplaceSubNode, ProfileCommands)                                                       \
+    X(modifyReplaceProfileEx, ProfileCommands)                                                     \
+    X(resetProfile, ProfileCommands)                                                               \
+    X(queryHexByte, ProfileCommands)                                                               \
+    X(goback, ViewCommands)                                                                        \
+    X(goforward, ViewCommands)                                                                     \
+    X(getConf, ConfCommands)                                                                       \
+    X(setConf, ConfCommands)                                                                       \
+    X(resetConf, ConfCommands)                                                                     \
+    X(savexml, ProfileCommands)                                                                    \
+    X(saveXmlAs, ProfileCommands)
+
+// Commands not built yet, in their dispatch order. Until one moves into the list above, a request
+// naming it is dropped without an answer, like any name that is not a command.
+#define VELMORA_PENDING_COMMANDS(X)                                                                \
+    X(loadurl) X(getHotKey) X(setHotKey) X(checkUpdate) X(modifyMouseSpeed)                        \
+    X(modifyMouseScrollLines) X(closeApp) X(startRecord) X(stopRecord) X(startVDevice)             \
+    X(stopVDevice) X(keyMapChanged) X(saveFileDialog) X(openFileDialog) X(openUrl)                 \
+    X(downloadFile) X(synchronizeConf) X(openView) X(closeView) X(sendMsgToMainBrowser)            \
+    X(openFileDialogEx) X(setIME)
+
+namespace CommandList {
+
+inline QStringList names()
+{
+#define VELMORA_COMMAND_NAME(name, Type) QStringLiteral(#name),
+    return {VELMORA_COMMANDS(VELMORA_COMMAND_NAME)};
+#undef VELMORA_COMMAND_NAME
+}
+
+inline QStringList pendingNames()
+{
+#define VELMORA_PENDING_NAME(name) QStringLiteral(#name),
+    return {VELMORA_PENDING_COMMANDS(VELMORA_PENDING_NAME)};
+#undef VELMORA_PENDING_NAME
+}
+
+} // namespace CommandList

@@ -1,14 +1,14 @@
 // The native end of the page bridge: answers, persistence, cancels, navigation and page events.
+#include "TestSuites.h"
 #include "browser/CursorLock.h"
 #include "browser/PageBridge.h"
 
+#include <QApplication>
 #include <QSignalSpy>
 #include <QWidget>
-#include <thread>
-#include "TestSuites.h"
-
-#include <QApplication>
 #include <QtTest>
+
+#include <thread>
 
 namespace {
 

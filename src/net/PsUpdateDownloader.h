@@ -11,6 +11,7 @@ public:
     PsUpdateDownloader(QThread *thread, QString url, QString kind);
 
 signals:
+    // "unpress": unpacked; the name is the one the update dialog connects to.
     void unpressFinished(QString version);
 
 protected:

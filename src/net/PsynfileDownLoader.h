@@ -2,7 +2,8 @@
 
 #include "net/RangedDownloader.h"
 
-// Downloads a sync package and unpacks its files over the application directory. With an empty
+// Downloads a sync package and unpacks its files over the application directory. (The class and
+// its signal keep the names the rest of the system knows them by, spelling included.) With an empty
 // sub-folder the package lands in tupload/download/, otherwise in <sub-folder>/url/.
 class PsynfileDownLoader : public RangedDownloader
 {

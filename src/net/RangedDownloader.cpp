@@ -5,7 +5,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QMutexLocker>
 #include <QNetworkRequest>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -110,10 +109,8 @@ void RangedDownloader::partMetaGot()
         if (QString::fromUtf8(header.first).toLower() != QLatin1String("content-range"))
             continue;
         const QRegularExpressionMatch match = totalSize.match(QString::fromUtf8(header.second));
-        if (match.hasMatch()) {
-            QMutexLocker locker(&lock);
+        if (match.hasMatch())
             full = match.captured(1).toLongLong();
-        }
     }
 }
 
@@ -137,7 +134,6 @@ bool RangedDownloader::appendArrived()
         // A server that ignores the range sends the whole file again: start the file over.
         if (already > 0 && httpStatus(reply) == kStatusOk) {
             output.remove();
-            QMutexLocker locker(&lock);
             already = 0;
         }
         if (!output.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) {
@@ -156,7 +152,6 @@ bool RangedDownloader::appendArrived()
     qint64 got = 0;
     while ((got = reply->read(chunk.data(), chunk.size())) > 0) {
         output.write(chunk.constData(), got);
-        QMutexLocker locker(&lock);
         already += got;
     }
     return true;
@@ -170,11 +165,8 @@ void RangedDownloader::partFinished(qint64 got, qint64 total)
     // follows completes the download.
     if (httpStatus(reply) == kStatusRangeNotSatisfiable)
         return;
-    {
-        QMutexLocker locker(&lock);
-        if (already == 0 && full == 0)
-            full = total;
-    }
+    if (already == 0 && full == 0)
+        full = total;
     VLOG(kSource, QStringLiteral("Update Info:part %1 of %2").arg(got).arg(total));
     emit finishPart(got, total);
     if (!appendArrived())

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QFile>
-#include <QMutex>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QObject>
@@ -10,7 +9,8 @@
 class QThread;
 
 // One resumable download on a thread of its own: a single GET with an open range starting after
-// the whole parts already on disk, the body appended to the output file as it arrives. The three
+// the whole parts already on disk, the body appended to the output file as it arrives. Every slot
+// runs on that thread; results leave as (queued) signals. The three
 // downloaders differ in where the file goes, what a fatal failure removes and what follows
 // completion.
 class RangedDownloader : public QObject
@@ -63,7 +63,6 @@ protected:
     qint64 already = 0;
     qint64 full = 0;
     QFile output;
-    QMutex lock;
 
 private slots:
     void partArrived();

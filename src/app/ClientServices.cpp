@@ -4,6 +4,7 @@
 #include "app/DesktopIntegration.h"
 #include "app/SystemTray.h"
 #include "browser/ClientHandler.h"
+#include "browser/QCefWebView.h"
 #include "device/DeviceCommands.h"
 #include "device/DeviceListCommand.h"
 #include "device/DeviceManager.h"
@@ -17,6 +18,9 @@
 #include "window/Window.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTimer>
 
 ClientServices::ClientServices(ClientHandler &browser, QObject *parent) : QObject(parent), m_browser(browser) {}
 
@@ -24,6 +28,7 @@ ClientServices::~ClientServices() = default;
 
 void ClientServices::start(bool autostart)
 {
+    // What the page asks for first: the settings, the devices and the command table.
     m_conf.load(ClientIdentity::fromSystem());
     m_devices = std::make_unique<DeviceManager>();
     m_devices->start();
@@ -38,18 +43,40 @@ void ClientServices::start(bool autostart)
                   std::make_unique<ConfCommands>(m_conf, *m_desktop)};
     m_dispatcher.setTable(commandTable());
 
-    const ConfStore::ConfMap confMap = m_conf.getConfMap();
-    const QSize size = confMap.contains(QStringLiteral("clientSize"))
-                           ? parseClientSize(confMap.value(QStringLiteral("clientSize")))
-                           : QSize(800, 600);
-    m_window = std::make_unique<Window>(m_browser, m_dispatcher, *m_profiles, size);
+    // The window, whose page starts loading at once; getConf reports the shortcuts' registration.
+    m_window = std::make_unique<Window>(m_browser, m_dispatcher, *m_profiles, startSize());
     m_window->winId();
     std::get<std::unique_ptr<ConfCommands>>(m_commands)->registerShortcutsFromConf();
-
-    m_tray = new SystemTray(m_window.get());
-    m_tray->show();
     connectParts();
     m_window->firstShow(autostart);
+
+    // What the page never waits for comes once it has loaded: the main thread is the browser's
+    // too, and every moment spent here before would delay the page.
+    connect(m_window->view(), &QCefWebView::loadFinished, this, &ClientServices::finishStartUp);
+    QTimer::singleShot(kFinishStartUpLatestMs, this, &ClientServices::finishStartUp);
+}
+
+void ClientServices::finishStartUp()
+{
+    if (m_tray)
+        return;
+    Window *window = m_window.get();
+    m_tray = new SystemTray(window);
+    m_tray->show();
+    connect(m_tray, &QSystemTrayIcon::activated, window, &Window::onSystemtrayActive);
+    connect(m_tray, &SystemTray::showWidget, window, &Window::onshowWidget);
+    connect(m_tray, &SystemTray::closeApp, window, &Window::oncloseApp);
+    window->enableShadow();
+}
+
+QSize ClientServices::startSize() const
+{
+    const ConfStore::ConfMap confMap = m_conf.getConfMap();
+    const QSize wanted = confMap.contains(QStringLiteral("clientSize"))
+                             ? parseClientSize(confMap.value(QStringLiteral("clientSize")))
+                             : QSize(800, 600);
+    const QSize workArea = QGuiApplication::primaryScreen()->availableGeometry().size();
+    return fitStartSize(wanted, workArea, QSize(PsMainWindow::kBaseMinimumWidth, PsMainWindow::kBaseMinimumHeight));
 }
 
 void ClientServices::connectParts()
@@ -61,9 +88,6 @@ void ClientServices::connectParts()
             &m_browser, &ClientHandler::sendOnBrowserMsg);
     connect(m_desktop.get(), &DesktopIntegration::fastSwitchActivated, window, &Window::showMouseConf);
     connect(m_desktop.get(), &DesktopIntegration::testToolActivated, window, &Window::showDebug);
-    connect(m_tray, &QSystemTrayIcon::activated, window, &Window::onSystemtrayActive);
-    connect(m_tray, &SystemTray::showWidget, window, &Window::onshowWidget);
-    connect(m_tray, &SystemTray::closeApp, window, &Window::oncloseApp);
     // Any orderly end (tray, page, session signals) writes what the page left pending.
     connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, window, &Window::flushProfiles);
 }

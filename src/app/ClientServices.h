@@ -32,15 +32,21 @@ public:
     explicit ClientServices(ClientHandler &browser, QObject *parent = nullptr);
     ~ClientServices() override;
 
-    // Settings, devices, the page's commands, the main window, the desktop integration and the
-    // tray; then the first show (hidden and minimised with -autostart).
+    // Settings, devices, the page's commands, the desktop integration and the main window with its
+    // first show (hidden and minimised with -autostart); the tray once the page has loaded.
     void start(bool autostart);
 
     Window *mainWindow() const { return m_window.get(); }
 
+    // Start-up's last steps, which the page does not wait for, come at the latest after this long.
+    static constexpr int kFinishStartUpLatestMs = 3000;
+
 private:
     QVector<CommandDispatcher::Entry> commandTable() const;
+    QSize startSize() const;
     void connectParts();
+    // The tray and the window's shadow.
+    void finishStartUp();
 
     ClientHandler &m_browser;
     ConfStore m_conf;

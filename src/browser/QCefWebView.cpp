@@ -89,6 +89,7 @@ void QCefWebView::createBrowser(const QSize &size)
         m_handler.OnLoadingStateChange(this);
         if (!ok && !m_userStopped)
             m_handler.OnLoadError(this, m_page->requestedUrl());
+        emit loadFinished(ok);
     });
     connect(m_page, &QWebEnginePage::renderProcessTerminated, this,
             [this](QWebEnginePage::RenderProcessTerminationStatus status, int) {

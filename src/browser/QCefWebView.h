@@ -39,7 +39,8 @@ public:
     void OnMessageEvent(const MessageEvent &event) override;
 
 signals:
-    // Declared for the runtime's interface; only jsMessage is emitted.
+    // titleChanged, urlChanged, loadStarted and navStateChanged are declared for the runtime's
+    // interface and not emitted; loadFinished tells start-up when the page is there.
     void titleChanged(QString title);
     void urlChanged(QUrl url);
     void loadStarted();

@@ -10,3 +10,9 @@ QSize parseClientSize(const QString &value, const QSize &fallback)
     // toInt gives 0 for anything that is not a decimal number.
     return QSize(parts.at(0).toInt(), parts.at(1).toInt());
 }
+
+QSize fitStartSize(const QSize &wanted, const QSize &workArea, const QSize &minimum)
+{
+    const QSize floor = minimum.boundedTo(workArea);
+    return wanted.boundedTo(workArea).expandedTo(floor);
+}

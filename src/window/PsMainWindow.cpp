@@ -28,9 +28,17 @@ bool PsMainWindow::shadowVisible() const
     return m_shadows[0] && m_shadows[0]->isVisible();
 }
 
+void PsMainWindow::enableShadow()
+{
+    m_shadowEnabled = true;
+    if (isVisible())
+        buildShadow();
+    updateShadow();
+}
+
 void PsMainWindow::buildShadow()
 {
-    if (m_shadows[0])
+    if (m_shadows[0] || !m_shadowEnabled)
         return;
     m_shadowShape = ShadowShape::fromSprite(QImage(QStringLiteral(":/image/sprite")));
     for (int side = 0; side < 4; ++side)

@@ -25,6 +25,9 @@ public:
     // Every point inside the window is client area; nothing outside belongs to it.
     bool hitTest(const QPoint &globalPos) const;
     bool shadowVisible() const;
+    // The shadow is built and shown from now on. Start-up turns it on once the page has loaded:
+    // its four windows would otherwise hold up the page's first load.
+    void enableShadow();
 
 protected:
     bool event(QEvent *event) override;
@@ -37,4 +40,5 @@ private:
     std::array<ShadowWindow *, 4> m_shadows{};
     QColor m_activeShadowColor = Qt::black;
     QColor m_inactiveShadowColor = Qt::black;
+    bool m_shadowEnabled = false;
 };

@@ -152,28 +152,27 @@ struct Row {
     QString subject;    // the program measured against the baseline
     const char *goal;   // text of the goal
     bool higherIsBetter;
-    double limit;       // ratio limit (0: absolute limit on the subject's figure, see absoluteLimit)
-    double absoluteLimit;
+    double limit;       // limit on the paired ratio; 0: no goal
 };
 
 void report(const Samples &samples, int runs)
 {
     const Row rows[] = {
-        {"start to page loaded (ms)", "load ms/", QStringLiteral("Velclient"), "<= 1.15x", false, 1.15, 0},
-        {"start to first bridge answer (ms)", "bridge ms/", QStringLiteral("Velclient"), "(info)", false, 0, 0},
-        {"PSS, all processes (MiB)", "pss MiB/", QStringLiteral("Velclient"), "<= 1.2x", false, 1.2, 0},
-        {"private memory, all processes (MiB)", "private MiB/", QStringLiteral("Velclient"), "(info)", false, 0, 0},
-        {"round trips per second", "trips/s/", QStringLiteral("Velclient"), ">= 0.8x", true, 0.8, 0},
-        {"round trips per second, browser layer alone", "trips/s/", QStringLiteral("event host"), "(info)", true, 0, 0},
-        {"round trips per second, best 200-call block", "best trips/s/", QStringLiteral("Velclient"), "(info)", true, 0, 0},
-        {"same, browser layer alone", "best trips/s/", QStringLiteral("event host"), "(info)", true, 0, 0},
-        {"CPU per round trip, program process (us)", "program cpu us/", QStringLiteral("Velclient"), "(info)", false, 0, 0},
-        {"same, browser layer alone", "program cpu us/", QStringLiteral("event host"), "(info)", false, 0, 0},
-        {"CPU per round trip, helper processes (us)", "helper cpu us/", QStringLiteral("Velclient"), "(info)", false, 0, 0},
-        {"same, browser layer alone", "helper cpu us/", QStringLiteral("event host"), "(info)", false, 0, 0},
-        {"round trip p50 (ms)", "p50 ms/", QStringLiteral("Velclient"), "(info)", false, 0, 0},
-        {"round trip p99 (ms)", "p99 ms/", QStringLiteral("Velclient"), "< 1 ms", false, 0, 1.0},
-        {"page events per second", "events/s/", QStringLiteral("event host"), ">= 0.8x", true, 0.8, 0},
+        {"start to page loaded (ms)", "load ms/", QStringLiteral("Velclient"), "<= 1.0x", false, 1.0},
+        {"start to first bridge answer (ms)", "bridge ms/", QStringLiteral("Velclient"), "(info)", false, 0},
+        {"PSS, all processes (MiB)", "pss MiB/", QStringLiteral("Velclient"), "<= 1.2x", false, 1.2},
+        {"private memory, all processes (MiB)", "private MiB/", QStringLiteral("Velclient"), "(info)", false, 0},
+        {"round trips per second", "trips/s/", QStringLiteral("Velclient"), ">= 0.95x", true, 0.95},
+        {"round trips per second, browser layer alone", "trips/s/", QStringLiteral("event host"), "(info)", true, 0},
+        {"round trips per second, best 200-call block", "best trips/s/", QStringLiteral("Velclient"), "(info)", true, 0},
+        {"same, browser layer alone", "best trips/s/", QStringLiteral("event host"), "(info)", true, 0},
+        {"CPU per round trip, program process (us)", "program cpu us/", QStringLiteral("Velclient"), "(info)", false, 0},
+        {"same, browser layer alone", "program cpu us/", QStringLiteral("event host"), "(info)", false, 0},
+        {"CPU per round trip, helper processes (us)", "helper cpu us/", QStringLiteral("Velclient"), "(info)", false, 0},
+        {"same, browser layer alone", "helper cpu us/", QStringLiteral("event host"), "(info)", false, 0},
+        {"round trip p50 (ms)", "p50 ms/", QStringLiteral("Velclient"), "(info)", false, 0},
+        {"round trip p99 (ms)", "p99 ms/", QStringLiteral("Velclient"), "<= 1.1x", false, 1.1},
+        {"page events per second", "events/s/", QStringLiteral("event host"), ">= 0.8x", true, 0.8},
     };
     QTextStream out(stdout);
     out << "\nMedians over " << runs << " starts of each program (event rates: " << kEventBursts
@@ -185,15 +184,15 @@ void report(const Samples &samples, int runs)
         const double base = median(baseSamples);
         const double ours = median(ourSamples);
         const double ratio = base > 0 ? ours / base : 0;
+        const double paired = pairedRatio(ourSamples, baseSamples);
+        // Judged on the paired ratio: the machine's slow and quiet spells hit both programs of a pair.
         QString met = QStringLiteral("-");
-        if (row.absoluteLimit > 0)
-            met = ours < row.absoluteLimit ? QStringLiteral("yes") : QStringLiteral("NO");
-        else if (row.limit > 0)
-            met = (row.higherIsBetter ? ratio >= row.limit : ratio <= row.limit) ? QStringLiteral("yes")
-                                                                                : QStringLiteral("NO");
+        if (row.limit > 0)
+            met = (row.higherIsBetter ? paired >= row.limit : paired <= row.limit) ? QStringLiteral("yes")
+                                                                                 : QStringLiteral("NO");
         out << "| " << row.figure << (row.subject == QLatin1String("event host") ? " (event host)" : "")
             << " | " << QString::number(base, 'f', 2) << " | " << QString::number(ours, 'f', 2) << " | "
-            << QString::number(ratio, 'f', 2) << "x | " << QString::number(pairedRatio(ourSamples, baseSamples), 'f', 2)
+            << QString::number(ratio, 'f', 2) << "x | " << QString::number(paired, 'f', 2)
             << "x | " << row.goal << " | " << met << " |\n";
     }
     out << "\nAll samples:\n";

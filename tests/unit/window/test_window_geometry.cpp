@@ -29,6 +29,26 @@ private slots:
         QCOMPARE(parseClientSize(value), size);
     }
 
+    void startSizeFitsTheScreen_data()
+    {
+        QTest::addColumn<QSize>("wanted");
+        QTest::addColumn<QSize>("fitted");
+        QTest::newRow("fits") << QSize(1100, 720) << QSize(1100, 720);
+        QTest::newRow("larger than the work area") << QSize(99999, 99999) << QSize(1600, 1000);
+        QTest::newRow("one side too large") << QSize(99999, 700) << QSize(1600, 700);
+        QTest::newRow("no size") << QSize(0, 0) << QSize(380, 480);
+        QTest::newRow("negative") << QSize(-5, 600) << QSize(380, 600);
+    }
+
+    void startSizeFitsTheScreen()
+    {
+        QFETCH(QSize, wanted);
+        QFETCH(QSize, fitted);
+        QCOMPARE(fitStartSize(wanted, QSize(1600, 1000), QSize(380, 480)), fitted);
+        // A screen smaller than the minimum still gets a window that fits it.
+        QCOMPARE(fitStartSize(wanted, QSize(300, 200), QSize(380, 480)), QSize(300, 200));
+    }
+
     void moveWindow_data()
     {
         QTest::addColumn<QString>("request");

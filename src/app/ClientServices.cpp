@@ -26,38 +26,45 @@ ClientServices::ClientServices(ClientHandler &browser, QObject *parent) : QObjec
 
 ClientServices::~ClientServices() = default;
 
+// The main thread is the browser's too: every moment spent here before the page has loaded delays
+// it. So the window and its page come first; the services follow when the page sends its first
+// request (which waits for them) or has loaded, whichever is first; the tray and the shadow last.
 void ClientServices::start(bool autostart)
 {
-    // What the page asks for first: the settings, the devices and the command table.
     m_conf.load(ClientIdentity::fromSystem());
-    m_devices = std::make_unique<DeviceManager>();
-    m_devices->start();
     m_profiles = std::make_unique<ProfileCache>();
-    m_desktop = std::make_unique<DesktopIntegration>();
-
-    m_commands = {std::make_unique<DeviceListCommand>(*m_devices->handler()),
-                  std::make_unique<PackageUrlCheck>(m_browser),
-                  std::make_unique<DeviceCommands>(*m_devices->handler()),
-                  std::make_unique<ProfileCommands>(*m_profiles),
-                  std::make_unique<ViewCommands>(m_browser),
-                  std::make_unique<ConfCommands>(m_conf, *m_desktop)};
-    m_dispatcher.setTable(commandTable());
-
-    // The window, whose page starts loading at once; getConf reports the shortcuts' registration.
-    m_window = std::make_unique<Window>(m_browser, m_dispatcher, *m_profiles, startSize());
+    m_window = std::make_unique<Window>(m_browser, *m_profiles, startSize());
     m_window->winId();
-    std::get<std::unique_ptr<ConfCommands>>(m_commands)->registerShortcutsFromConf();
-    connectParts();
     m_window->firstShow(autostart);
 
-    // What the page never waits for comes once it has loaded: the main thread is the browser's
-    // too, and every moment spent here before would delay the page.
+    connect(m_window.get(), &Window::commandsWanted, this, &ClientServices::startServices);
     connect(m_window->view(), &QCefWebView::loadFinished, this, &ClientServices::finishStartUp);
     QTimer::singleShot(kFinishStartUpLatestMs, this, &ClientServices::finishStartUp);
 }
 
+void ClientServices::startServices()
+{
+    if (m_devices)
+        return;
+    m_devices = std::make_unique<DeviceManager>();
+    m_devices->start();
+    m_desktop = std::make_unique<DesktopIntegration>();
+    m_commands = {std::make_unique<DeviceListCommand>(*m_devices->handler()),
+                  std::make_unique<PackageUrlCheck>(m_browser),
+                  std::make_unique<DeviceCommands>(*m_devices->handler()),
+                  std::make_unique<ProfileCommands>(*m_profiles, m_pickedFiles),
+                  std::make_unique<ViewCommands>(m_browser),
+                  std::make_unique<ConfCommands>(m_conf, *m_desktop)};
+    m_dispatcher.setTable(commandTable());
+    // Before any request runs: getConf reports whether the shortcuts registered.
+    std::get<std::unique_ptr<ConfCommands>>(m_commands)->registerShortcutsFromConf();
+    connectParts();
+    m_window->setCommands(&m_dispatcher);
+}
+
 void ClientServices::finishStartUp()
 {
+    startServices();
     if (m_tray)
         return;
     Window *window = m_window.get();

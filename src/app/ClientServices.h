@@ -5,6 +5,7 @@
 #include <memory>
 #include <tuple>
 
+#include "common/UserPickedFiles.h"
 #include "profiles/ConfStore.h"
 #include "window/CommandDispatcher.h"
 
@@ -32,8 +33,9 @@ public:
     explicit ClientServices(ClientHandler &browser, QObject *parent = nullptr);
     ~ClientServices() override;
 
-    // Settings, devices, the page's commands, the desktop integration and the main window with its
-    // first show (hidden and minimised with -autostart); the tray once the page has loaded.
+    // The settings and the main window with its first show (hidden and minimised with
+    // -autostart); the devices, the desktop integration and the page's commands once the page asks
+    // for them or has loaded; the tray after that.
     void start(bool autostart);
 
     Window *mainWindow() const { return m_window.get(); }
@@ -45,13 +47,16 @@ private:
     QVector<CommandDispatcher::Entry> commandTable() const;
     QSize startSize() const;
     void connectParts();
-    // The tray and the window's shadow.
+    void startServices();
+    // The services if not yet there, the tray and the window's shadow.
     void finishStartUp();
 
     ClientHandler &m_browser;
     ConfStore m_conf;
     std::unique_ptr<DeviceManager> m_devices;
     std::unique_ptr<ProfileCache> m_profiles;
+    // The files the user picked in a file dialog: export and import may use them.
+    UserPickedFiles m_pickedFiles;
     std::unique_ptr<DesktopIntegration> m_desktop;
     // The objects that run the page's commands, one per area (see app/CommandList.h).
     std::tuple<std::unique_ptr<DeviceListCommand>, std::unique_ptr<PackageUrlCheck>,

@@ -19,9 +19,8 @@ namespace {
 const char kWindowTitle[] = "Velmora Hub";
 } // namespace
 
-Window::Window(ClientHandler &browser, const CommandDispatcher &commands, ProfileCache &profiles,
-               const QSize &size, QWidget *parent)
-    : PsMainWindow(parent), m_browser(browser), m_commands(commands), m_profiles(profiles),
+Window::Window(ClientHandler &browser, ProfileCache &profiles, const QSize &size, QWidget *parent)
+    : PsMainWindow(parent), m_browser(browser), m_profiles(profiles),
       m_windowRequests(*this, browser)
 {
     if (objectName().isEmpty())
@@ -68,13 +67,33 @@ bool Window::flushProfiles()
     return m_profiles.flushProfiles();
 }
 
+void Window::setCommands(const CommandDispatcher *commands)
+{
+    m_commands = commands;
+    const auto waiting = std::move(m_waitingRequests);
+    m_waitingRequests.clear();
+    for (const auto &request : waiting)
+        dispatch(request.first, request.second);
+}
+
 void Window::onJsMessage(QString name, CallbackPtr callbackPtr)
 {
-    const JsRequest request = JsRequest::parse(name);
-    if (request.kind != JsRequest::Command)
+    if (m_commands) {
+        dispatch(name, callbackPtr);
         return;
-    qCDebug(lcWindow).noquote() << "funname" << request.funcname;
-    m_commands.dispatch(request.funcname, request.args, callbackPtr);
+    }
+    m_waitingRequests.append({name, callbackPtr});
+    if (m_waitingRequests.size() == 1)
+        emit commandsWanted();
+}
+
+void Window::dispatch(const QString &request, const CallbackPtr &callback)
+{
+    const JsRequest parsed = JsRequest::parse(request);
+    if (parsed.kind != JsRequest::Command)
+        return;
+    qCDebug(lcWindow).noquote() << "funname" << parsed.funcname;
+    m_commands->dispatch(parsed.funcname, parsed.args, callback);
 }
 
 void Window::quitApp()

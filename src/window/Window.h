@@ -18,8 +18,7 @@ class Window : public PsMainWindow
 {
     Q_OBJECT
 public:
-    Window(ClientHandler &browser, const CommandDispatcher &commands, ProfileCache &profiles,
-           const QSize &size, QWidget *parent = nullptr);
+    Window(ClientHandler &browser, ProfileCache &profiles, const QSize &size, QWidget *parent = nullptr);
     ~Window() override;
 
     QCefWebView *view() const { return m_view; }
@@ -30,8 +29,13 @@ public:
     // Writes the profiles whose saving is pending; false when one could not be written.
     bool flushProfiles();
 
+    // The page's commands. Requests that came before wait and run now, in their order.
+    void setCommands(const CommandDispatcher *commands);
+
 signals:
     void toogleChanged();
+    // The page sent a request while there are no commands yet.
+    void commandsWanted();
 
 public slots:
     void quitApp();
@@ -52,8 +56,11 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void dispatch(const QString &request, const CallbackPtr &callback);
+
     ClientHandler &m_browser;
-    const CommandDispatcher &m_commands;
+    const CommandDispatcher *m_commands = nullptr;
+    QList<QPair<QString, CallbackPtr>> m_waitingRequests;
     ProfileCache &m_profiles;
     QCefWebView *m_view = nullptr;
     MainWindowRequests m_windowRequests;

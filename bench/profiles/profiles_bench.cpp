@@ -7,6 +7,7 @@
 
 #include "common/AppDirectory.h"
 #include "common/QueryCallback.h"
+#include "common/UserPickedFiles.h"
 #include "profiles/ProfileCache.h"
 #include "profiles/ProfileCommands.h"
 
@@ -71,7 +72,8 @@ struct Timing {
 
 Timing run(ProfileStore &store)
 {
-    ProfileCommands commands(store);
+    const UserPickedFiles noPickedFiles;
+    ProfileCommands commands(store, noPickedFiles);
     const auto callback = std::make_shared<CountingCallback>();
     Timing timing;
     QElapsedTimer timer;

@@ -8,6 +8,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMimeDatabase>
 #include <QRegularExpression>
 #include <QTcpSocket>
 #include <QUrlQuery>
@@ -121,7 +122,8 @@ HttpResponse VendorServer::fileResponse(const HttpRequest &request, const Faults
     response.filePath = path;
     response.fileLength = size;
     response.headOnly = request.method == "HEAD";
-    response.addHeader("Content-Type", "application/octet-stream");
+    // By extension, so that a test page served from here opens as a page (packages stay octet-stream).
+    response.addHeader("Content-Type", QMimeDatabase().mimeTypeForFile(path, QMimeDatabase::MatchExtension).name().toLatin1());
     response.addHeader("Accept-Ranges", "bytes");
 
     static const QRegularExpression rangePattern(QStringLiteral("^bytes=(\\d+)-(\\d*)$"));

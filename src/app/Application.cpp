@@ -60,7 +60,7 @@ void Application::init()
 
     if (s_instance) {
         APP_LOG(QStringLiteral("Application Error:another Application was creadted,terminating.."));
-        exit(0);
+        GlobalState::guardedQuit();
         return;
     }
     s_instance = this;
@@ -107,7 +107,8 @@ void Application::socketError(QLocalSocket::LocalSocketError error)
         return;
     }
     m_localSocket->close();
-    if (m_instanceLock.tryAcquire() == InstanceLock::State::HeldByOther) {
+    const InstanceLock::State lock = m_instanceLock.tryAcquire();
+    if (lock == InstanceLock::State::HeldByOther) {
         // The running instance is still starting and not listening yet: ask again shortly.
         if (!m_responseTimeout.isActive()) {
             APP_LOG(QStringLiteral("Application Info: another instance is starting, waiting for it.."));
@@ -125,19 +126,22 @@ void Application::socketError(QLocalSocket::LocalSocketError error)
     else
         APP_LOG(QStringLiteral("Application Info: socket connect error %1, starting server and app..")
                     .arg(int(error)));
-    startServerAndApp();
+    startServerAndApp(lock == InstanceLock::State::Acquired);
 }
 
-void Application::startServerAndApp()
+void Application::startServerAndApp(bool holdingLock)
 {
     // Holding the lock, nobody else listens on the name: a name left there was a dead instance's.
-    QLocalServer::removeServer(m_serverName);
+    if (holdingLock)
+        QLocalServer::removeServer(m_serverName);
     if (!m_localServer->listen(m_serverName)) {
-        APP_LOG(QStringLiteral("Application Error: failed to start listening to %1 server, error %2")
-                    .arg(m_serverName)
-                    .arg(int(m_localServer->serverError())));
-        GlobalState::guardedQuit();
-        return;
+        // A temporary folder that cannot hold the name (too long a path, not a folder, something
+        // else at the name) must not keep the client from starting.
+        Log::write(Log::Severity::Warning, "application", __LINE__,
+                   QStringLiteral("Application Error: failed to start listening to %1 server, error %2; "
+                                  "starting without the single-instance guard")
+                       .arg(m_serverName)
+                       .arg(int(m_localServer->serverError())));
     }
     startApp();
 }

@@ -49,7 +49,7 @@ public slots:
     void on_closeApp();
 
 private:
-    void startServerAndApp();
+    void startServerAndApp(bool holdingLock);
 
     static Application *s_instance;
 

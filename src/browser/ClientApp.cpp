@@ -1,5 +1,7 @@
 #include "browser/ClientApp.h"
 
+#include "browser/LocalFileGuard.h"
+
 #include <QDir>
 #include <QFile>
 #include <QWebEngineProfile>
@@ -58,6 +60,8 @@ QWebEngineProfile *ClientApp::profile()
                                               : QWebEngineProfile::AllowPersistentCookies);
     m_profile->settings()->setUnknownUrlSchemePolicy(QWebEngineSettings::DisallowUnknownUrlSchemes);
     m_profile->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
+    // ... but only to the application's own pages.
+    m_profile->setUrlRequestInterceptor(new LocalFileGuard(m_profile));
     return m_profile;
 }
 

@@ -4,6 +4,7 @@
 #include "browser/CursorLock.h"
 #include "browser/PageBridge.h"
 #include "browser/WebPage.h"
+#include "common/Log.h"
 
 #include <QCloseEvent>
 #include <QResizeEvent>
@@ -75,10 +76,9 @@ void QCefWebView::createBrowser(const QSize &size)
     m_view->setGeometry(0, 0, size.width(), size.height());
     m_view->show();
 
-    // The bridge belongs to the page, the page to this view: the handler outlives them all.
-    ClientHandler *handler = &m_handler;
-    m_bridge->setQueryHandler([handler](const QString &request, const CallbackPtr &callback) {
-        handler->OnQuery(request, callback);
+    m_bridge->setQueryHandler([this](const QString &request, const CallbackPtr &callback) {
+        if (pageMayUseCommands())
+            m_handler.OnQuery(request, callback);
     });
     connect(m_page, &WebPage::mainFrameNavigating, m_bridge, &PageBridge::startNewPage);
     connect(m_page, &QWebEnginePage::loadStarted, this, [this] {
@@ -102,6 +102,24 @@ void QCefWebView::createBrowser(const QSize &size)
     m_handler.OnAfterCreated(this);
     const QUrl start = m_url.isEmpty() ? QUrl(QStringLiteral("about:blank")) : m_url;
     m_page->load(start);
+}
+
+bool QCefWebView::pageMayUseCommands()
+{
+    const QUrl page = m_page->url();
+    if (page == m_trustedPage)
+        return true;
+    if (m_appPages.contains(page)) {
+        m_trustedPage = page;
+        return true;
+    }
+    // One line per page that tries, not one per request.
+    if (m_refusedGeneration != m_bridge->generation()) {
+        m_refusedGeneration = m_bridge->generation();
+        Log::write(Log::Severity::Warning, "client_handler", __LINE__,
+                   QStringLiteral("dropped the requests of %1: not one of the application's pages").arg(page.toString()));
+    }
+    return false;
 }
 
 void QCefWebView::OnAfterCreated()

@@ -3,6 +3,7 @@
 #include <QUrl>
 #include <QWidget>
 
+#include "browser/ApplicationPages.h"
 #include "browser/ClientHandler.h"
 #include "common/QueryCallback.h"
 
@@ -62,8 +63,13 @@ protected:
 
 private:
     void createBrowser(const QSize &size);
+    // Only the application's own pages reach the commands; requests of any other page are dropped.
+    bool pageMayUseCommands();
 
     ClientHandler &m_handler;
+    const ApplicationPages m_appPages;
+    QUrl m_trustedPage;
+    quint64 m_refusedGeneration = 0;
     BrowserState m_browserState = kNone;
     QUrl m_url;
 

@@ -1,6 +1,7 @@
 #include "common/GlobalState.h"
 
 #include <QCoreApplication>
+#include <QTimer>
 
 #include <atomic>
 
@@ -22,8 +23,10 @@ void guardedQuit()
 {
     if (g_quitting.exchange(true))
         return;
-    if (QCoreApplication::instance())
-        QCoreApplication::quit();
+    // Through the event loop: a quit asked for before the loop runs (during start-up) would
+    // otherwise be lost, and the program would run on with every later quit refused.
+    if (QCoreApplication *app = QCoreApplication::instance())
+        QTimer::singleShot(0, app, &QCoreApplication::quit);
 }
 
 } // namespace GlobalState

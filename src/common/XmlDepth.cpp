@@ -1,8 +1,8 @@
-#include "profiles/ProfileDepth.h"
+#include "common/XmlDepth.h"
 
 #include <algorithm>
 
-namespace ProfileDepth {
+namespace XmlDepth {
 
 int depth(const pugi::xml_node &node)
 {
@@ -40,4 +40,4 @@ bool fitsBelow(const pugi::xml_node &node, int levels)
     return depth(node) + levels <= limit;
 }
 
-} // namespace ProfileDepth
+} // namespace XmlDepth

@@ -2,11 +2,11 @@
 
 #include <pugixml.hpp>
 
-// How deep profiles may nest. Writing a profile indents each line by its depth, so the text of a
-// deeply nested document grows with the square of its size (and pugixml frees removed subtrees
-// recursively): a profile or an edit that would nest deeper than the limit is refused. Real
-// profiles nest a handful of levels.
-namespace ProfileDepth {
+// How deep the XML files the client keeps (profiles, conf.xml) may nest. Writing a file indents
+// each line by its depth, so the text of a deeply nested document grows with the square of its size
+// (and pugixml frees removed subtrees recursively): a file or an edit that would nest deeper than
+// the limit is refused. Real files nest a handful of levels.
+namespace XmlDepth {
 
 constexpr int limit = 256;
 
@@ -19,4 +19,4 @@ int height(const pugi::xml_node &node);
 // Whether `levels` more levels of nodes below the node stay within the limit.
 bool fitsBelow(const pugi::xml_node &node, int levels);
 
-} // namespace ProfileDepth
+} // namespace XmlDepth

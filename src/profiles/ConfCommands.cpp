@@ -56,20 +56,26 @@ void ConfCommands::getConf(const CommandArgs &, const CallbackPtr &callback)
     replySuccess(callback, QString::fromUtf8(document.toJson(QJsonDocument::Compact)));
 }
 
-void ConfCommands::setConf(const CommandArgs &args, const CallbackPtr &callback)
+void ConfCommands::applySideEffect(const QString &key, const QString &value)
 {
-    if (!Args::has(args, "confKey") || !Args::has(args, "confValue"))
-        return;
-    const QString key = Args::text(args, "confKey");
-    const QString value = Args::text(args, "confValue");
-
-    // The side effects come first and happen even for a key that conf.xml lacks.
     if (key == kAutoStart)
         m_effects.setAutoStart(value == QLatin1String("true"));
     else if (key == kFastSwitch)
         m_fastSwitchRegistered = m_effects.registerFastSwitch(value);
     else if (key == kTestTool)
         m_testToolRegistered = m_effects.registerTestTool(value);
+}
+
+void ConfCommands::setConf(const CommandArgs &args, const CallbackPtr &callback)
+{
+    if (!Args::has(args, "confKey") || !Args::has(args, "confValue"))
+        return;
+    const QString key = Args::text(args, "confKey");
+    const QString value = Args::text(args, "confValue");
+    const QString before = m_store.getConfValue(key);
+
+    // The side effects come first and happen even for a key that conf.xml lacks.
+    applySideEffect(key, value);
 
     if (!m_store.setConfValue(key, value)) {
         replyFailure(callback, 0, QStringLiteral("can't find conf name"));
@@ -80,11 +86,20 @@ void ConfCommands::setConf(const CommandArgs &args, const CallbackPtr &callback)
 
     const QByteArray name = key.toUtf8();
     const QByteArray text = value.toUtf8();
-    const bool parsed = m_store.editConfText([&](pugi::xml_document &document) {
+    const ConfStore::EditResult edited = m_store.editConfText([&](pugi::xml_document &document) {
         document.child("root").child("client").attribute(name.constData()).set_value(text.constData());
     });
-    if (!parsed)
+    if (edited.status == ConfStore::EditResult::NotParsed)
         return;
+    if (edited.status == ConfStore::EditResult::NotSaved) {
+        // Nothing changed, as far as the next start can tell: the setting, its effect and the file
+        // stay as they were.
+        m_store.setConfValue(key, before);
+        applySideEffect(key, before);
+        replyFailure(callback, 0, QStringLiteral("modify conf failed: conf.xml could not be written (%1)")
+                                      .arg(edited.error));
+        return;
+    }
 
     if (key == kFastSwitch)
         replySuccess(callback, registrationFlag(m_fastSwitchRegistered));
@@ -96,7 +111,8 @@ void ConfCommands::setConf(const CommandArgs &args, const CallbackPtr &callback)
 
 void ConfCommands::resetConf(const CommandArgs &, const CallbackPtr &callback)
 {
-    const bool parsed = m_store.editConfText([this](pugi::xml_document &document) {
+    const ConfStore::ConfMap before = m_store.getConfMap();
+    const ConfStore::EditResult edited = m_store.editConfText([this](pugi::xml_document &document) {
         const pugi::xml_node root = document.child("root");
         const pugi::xml_node client = root.child("client");
         for (const pugi::xml_attribute &fallback : root.child("defaultConf").attributes()) {
@@ -104,6 +120,13 @@ void ConfCommands::resetConf(const CommandArgs &, const CallbackPtr &callback)
             client.attribute(fallback.name()).set_value(fallback.value());
         }
     });
-    if (parsed)
+    if (edited.status == ConfStore::EditResult::NotSaved) {
+        for (auto it = before.constBegin(); it != before.constEnd(); ++it)
+            m_store.setConfValue(it.key(), it.value());
+        replyFailure(callback, 0, QStringLiteral("resetConf failed: conf.xml could not be written (%1)")
+                                      .arg(edited.error));
+        return;
+    }
+    if (edited)
         replySuccess(callback, QStringLiteral("resetConf success"));
 }

@@ -23,6 +23,9 @@ public:
     bool testToolRegistered() const { return m_testToolRegistered; }
 
 private:
+    // What changing the setting does outside conf.xml (autostart, the two shortcuts).
+    void applySideEffect(const QString &key, const QString &value);
+
     ConfStore &m_store;
     ConfSideEffects &m_effects;
     bool m_fastSwitchRegistered = false;

@@ -3,6 +3,7 @@
 #include "common/AppDirectory.h"
 #include "common/Log.h"
 #include "common/LogCategories.h"
+#include "common/XmlDepth.h"
 #include "common/XmlText.h"
 #include "profiles/ClientIdentity.h"
 
@@ -43,7 +44,8 @@ void ConfStore::load(const ClientIdentity &identity)
     if (m_filePath.isEmpty())
         m_filePath = defaultPath();
     pugi::xml_document document;
-    if (!document.load_file(QFile::encodeName(m_filePath).constData(), pugi::parse_default, pugi::encoding_auto))
+    if (!document.load_file(QFile::encodeName(m_filePath).constData(), pugi::parse_default, pugi::encoding_auto)
+        || XmlDepth::height(document) > XmlDepth::limit)
         return;
 
     confMap.clear();
@@ -66,24 +68,34 @@ bool ConfStore::setConfValue(const QString &key, const QString &value)
     return true;
 }
 
-bool ConfStore::saveConfText() const
+bool ConfStore::saveConfText(QString *error) const
 {
-    QString error;
-    if (XmlText::writeTextFile(m_filePath, confText, &error))
+    QString why;
+    if (XmlText::writeTextFile(m_filePath, confText, &why))
         return true;
-    Log::write(Log::Severity::Warning, "profiles", __LINE__, QStringLiteral("conf.xml not written: %1").arg(error));
+    Log::write(Log::Severity::Warning, "profiles", __LINE__, QStringLiteral("conf.xml not written: %1").arg(why));
+    if (error)
+        *error = why;
     return false;
 }
 
-bool ConfStore::editConfText(const XmlEdit &edit)
+ConfStore::EditResult ConfStore::editConfText(const XmlEdit &edit)
 {
+    EditResult result;
     pugi::xml_document document;
     const QByteArray bytes = confText.toUtf8();
-    if (!document.load_string(bytes.constData(), pugi::parse_default))
-        return false;
+    if (!document.load_string(bytes.constData(), pugi::parse_default)
+        || XmlDepth::height(document) > XmlDepth::limit) {
+        result.status = EditResult::NotParsed;
+        return result;
+    }
     edit(document);
+    const QString before = confText;
     setConfText(QString::fromUtf8(XmlText::serialize(document, "\t", pugi::format_indent,
                                                      pugi::encoding_auto)));
-    saveConfText();
-    return true;
+    if (!saveConfText(&result.error)) {
+        setConfText(before);
+        result.status = EditResult::NotSaved;
+    }
+    return result;
 }

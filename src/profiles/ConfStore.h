@@ -20,13 +20,22 @@ public:
     using ConfMap = QMap<QString, QString>;
     using XmlEdit = std::function<void(pugi::xml_document &document)>;
 
+    // The outcome of an edit; true only when the edit is in the text and on disk.
+    struct EditResult {
+        enum Status { Saved, NotParsed, NotSaved };
+        Status status = Saved;
+        QString error; // why the file could not be written
+        explicit operator bool() const { return status == Saved; }
+    };
+
     // The file below the application directory.
     static QString defaultPath();
 
     // Without a path the store uses defaultPath() as it stands when load() runs.
     explicit ConfStore(const QString &filePath = QString());
 
-    // Reads the file once at start. A missing or malformed file leaves map and text empty.
+    // Reads the file once at start. A missing or malformed file, or one nested deeper than the
+    // XML depth limit, leaves map and text empty.
     void load(const ClientIdentity &identity);
 
     ConfMap getConfMap() const { return confMap; }
@@ -37,12 +46,14 @@ public:
     QString getConfText() const { return confText; }
     void setConfText(const QString &text) { confText = text; }
     // Writes the text over the file, whole and atomically (tab indent as given, UTF-8, CR LF).
-    // When the file cannot be written it keeps its old content; the text stays in memory.
-    bool saveConfText() const;
+    // When the file cannot be written it keeps its old content and *error says why.
+    bool saveConfText(QString *error = nullptr) const;
 
     // Parses the text, applies the edit, serialises the document into the text and saves it.
-    // Returns false, changing nothing, when the text does not parse.
-    bool editConfText(const XmlEdit &edit);
+    // NotParsed: the text does not parse (or nests too deep); nothing changed. NotSaved: the file
+    // could not be written (read-only folder, full disk); the text is put back as it was, so that
+    // the text and the file still agree.
+    EditResult editConfText(const XmlEdit &edit);
 
     QString filePath() const { return m_filePath; }
 

@@ -1,6 +1,6 @@
 #include "profiles/ProfileCommands.h"
 
-#include "common/AppDirectory.h"
+#include "common/PagePaths.h"
 #include "common/LogCategories.h"
 #include "common/XmlText.h"
 #include "profiles/ProfileChanges.h"
@@ -27,9 +27,10 @@ const QString saveAsPathFailed = QStringLiteral("saveXmlAs desFilePath is failed
 const QString countMismatch = QStringLiteral("attribute count isn't equal attributeValue count");
 const QString replaceSucceeded = QStringLiteral("modifyReplaceProfile success");
 
+// Empty when the page's path leaves the application directory: every command then fails.
 QString profilePath(const CommandArgs &args, const char *key)
 {
-    return AppDirectory::filePath(Args::text(args, key));
+    return PagePaths::insideAppDirectory(Args::text(args, key));
 }
 
 QStringList nameList(const CommandArgs &args, const char *key)
@@ -49,7 +50,7 @@ struct Selection {
 bool selectAll(ProfileStore &store, const CommandArgs &args, Selection *selection)
 {
     selection->path = profilePath(args, "filePath");
-    selection->document = store.document(selection->path);
+    selection->document = selection->path.isEmpty() ? nullptr : store.document(selection->path);
     return selection->document
         && ProfileXPath::selectAll(*selection->document, Args::text(args, "xpath"), &selection->nodes);
 }
@@ -58,7 +59,7 @@ bool selectFirst(ProfileStore &store, const CommandArgs &args, const char *pathK
                  Selection *selection)
 {
     selection->path = profilePath(args, pathKey);
-    selection->document = store.document(selection->path);
+    selection->document = selection->path.isEmpty() ? nullptr : store.document(selection->path);
     return selection->document
         && ProfileXPath::selectFirst(*selection->document, Args::text(args, "xpath"), &selection->first);
 }
@@ -101,8 +102,8 @@ QString printNodes(const std::vector<pugi::xml_node> &nodes)
 
 } // namespace
 
-ProfileCommands::ProfileCommands(ProfileStore &store)
-    : m_store(store)
+ProfileCommands::ProfileCommands(ProfileStore &store, const UserPickedFiles &picked)
+    : m_store(store), m_picked(picked)
 {
 }
 
@@ -199,11 +200,14 @@ void ProfileCommands::replaceFromProfile(const CommandArgs &args, const Callback
     if (!Args::hasAll(args, {"srcFilePath", "desFilePath", "srcXpath", "desXpath"}))
         return;
     const QString destinationPath = profilePath(args, "desFilePath");
+    const QString sourcePath = profilePath(args, "srcFilePath");
+    if (destinationPath.isEmpty() || sourcePath.isEmpty())
+        return replyFailure(callback, 0, replaceFailed);
     const auto destination = m_store.document(destinationPath);
     if (!destination)
         return replyFailure(callback, 0, replaceFailed);
     // The same path twice gives the same document: the edits copy the source aside first.
-    const auto source = m_store.document(profilePath(args, "srcFilePath"));
+    const auto source = m_store.document(sourcePath);
     pugi::xml_node target;
     pugi::xml_node donor;
     if (!source || !ProfileXPath::selectFirst(*destination, Args::text(args, "desXpath"), &target)
@@ -224,12 +228,15 @@ void ProfileCommands::modifyReplaceProfileEx(const CommandArgs &args, const Call
     if (!Args::hasAll(args, {"srcFilePath", "desFilePath", "srcXpath", "desXpath"}))
         return;
     const QString destinationPath = profilePath(args, "desFilePath");
+    const QString exportPath = PagePaths::exportFile(Args::text(args, "srcFilePath"), m_picked);
+    if (destinationPath.isEmpty() || exportPath.isEmpty())
+        return replyFailure(callback, 0, replaceFailed);
     const auto destination = m_store.document(destinationPath);
     QByteArray exported;
     pugi::xml_document imported;
     pugi::xml_node target;
     ProfileChanges changes;
-    if (!destination || !ProfileExportFile::read(Args::text(args, "srcFilePath"), &exported)
+    if (!destination || !ProfileExportFile::read(exportPath, &exported)
         || !ProfileText::parse(QString::fromUtf8(exported), &imported)
         || !ProfileXPath::selectFirst(*destination, Args::text(args, "desXpath"), &target)
         || !ProfileEdits::replaceChildren(target, imported.first_child(), &changes))
@@ -243,7 +250,9 @@ void ProfileCommands::resetProfile(const CommandArgs &args, const CallbackPtr &c
     if (!Args::hasAll(args, {"srcFilePath", "desFilePath"}))
         return;
     // A source that cannot be read or parsed would empty or break the destination.
-    if (!m_store.copyProfile(profilePath(args, "srcFilePath"), profilePath(args, "desFilePath")))
+    const QString sourcePath = profilePath(args, "srcFilePath");
+    const QString destinationPath = profilePath(args, "desFilePath");
+    if (sourcePath.isEmpty() || destinationPath.isEmpty() || !m_store.copyProfile(sourcePath, destinationPath))
         return replyFailure(callback, 0, resetFailed);
     replySuccess(callback, QStringLiteral("resetProfile success"));
 }
@@ -282,7 +291,8 @@ void ProfileCommands::saveXmlAs(const CommandArgs &args, const CallbackPtr &call
     pugi::xml_document check;
     if (!ProfileText::parse(QString::fromUtf8(xml), &check))
         return replyFailure(callback, 0, saveAsFailed);
-    if (!ProfileExportFile::write(Args::text(args, "desFilePath"), xml))
+    const QString exportPath = PagePaths::exportFile(Args::text(args, "desFilePath"), m_picked);
+    if (exportPath.isEmpty() || !ProfileExportFile::write(exportPath, xml))
         return replyFailure(callback, 0, saveAsPathFailed);
     replySuccess(callback, QStringLiteral("saveXmlAs success"));
 }

@@ -3,15 +3,17 @@
 #include "common/CommandArgs.h"
 
 class ProfileStore;
+class UserPickedFiles;
 
 // The page's XML profile commands. Paths the page gives are relative to the application
-// directory, except the export file of modifyReplaceProfileEx ("srcFilePath") and of saveXmlAs
-// ("desFilePath"), which are used as given. A command whose required argument is missing gives
-// no answer; every failure answers with code 0.
+// directory and must stay inside it; the export file of modifyReplaceProfileEx ("srcFilePath")
+// and of saveXmlAs ("desFilePath") may also be a file the user picked in a file dialog of this
+// run. A path that leaves is refused with the command's failure answer. A command whose required
+// argument is missing gives no answer; every failure answers with code 0.
 class ProfileCommands
 {
 public:
-    explicit ProfileCommands(ProfileStore &store);
+    ProfileCommands(ProfileStore &store, const UserPickedFiles &picked);
 
     void queryProfile(const CommandArgs &args, const CallbackPtr &callback);
     void nodeCounterProfile(const CommandArgs &args, const CallbackPtr &callback);
@@ -32,4 +34,5 @@ private:
     void replaceFromProfile(const CommandArgs &args, const CallbackPtr &callback, Replace replace);
 
     ProfileStore &m_store;
+    const UserPickedFiles &m_picked;
 };

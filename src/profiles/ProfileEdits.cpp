@@ -1,7 +1,7 @@
 #include "profiles/ProfileEdits.h"
 
+#include "common/XmlDepth.h"
 #include "profiles/ProfileChanges.h"
-#include "profiles/ProfileDepth.h"
 #include "profiles/ProfileRoundTrip.h"
 
 #include <QByteArray>
@@ -95,7 +95,7 @@ bool addElements(const std::vector<pugi::xml_node> &nodes, const QString &elemen
             return false;
     }
     for (const pugi::xml_node &node : nodes) {
-        if (!ProfileDepth::fitsBelow(node, 1))
+        if (!XmlDepth::fitsBelow(node, 1))
             return false;
     }
     for (pugi::xml_node node : nodes) {
@@ -117,7 +117,7 @@ bool moveFragmentInto(const std::vector<pugi::xml_node> &nodes, pugi::xml_docume
     if (!targets.empty() && targets.front().type() == pugi::node_document
         && elementChildCount(*fragment) == 0)
         return false;
-    if (!targets.empty() && !ProfileDepth::fitsBelow(targets.front(), ProfileDepth::height(*fragment)))
+    if (!targets.empty() && !XmlDepth::fitsBelow(targets.front(), XmlDepth::height(*fragment)))
         return false;
     for (pugi::xml_node target : targets) {
         target.remove_children();
@@ -158,7 +158,7 @@ bool replaceNode(const pugi::xml_node &target, const pugi::xml_node &source, Pro
     if (isTopLevelElement(target) && replacement.type() != pugi::node_element
         && elementChildCount(parent) == 1)
         return false;
-    if (!ProfileDepth::fitsBelow(parent, 1 + ProfileDepth::height(replacement)))
+    if (!XmlDepth::fitsBelow(parent, 1 + XmlDepth::height(replacement)))
         return false;
     const pugi::xml_node copy = parent.insert_copy_before(replacement, target);
     if (!copy)
@@ -179,7 +179,7 @@ bool replaceChildren(const pugi::xml_node &target, const pugi::xml_node &source,
     const pugi::xml_node donor = setAside(source, target, true, &aside);
     if (target.type() == pugi::node_document && elementChildCount(donor) == 0)
         return false;
-    if (!ProfileDepth::fitsBelow(target, ProfileDepth::height(donor)))
+    if (!XmlDepth::fitsBelow(target, XmlDepth::height(donor)))
         return false;
     pugi::xml_node destination = target;
     destination.remove_children();

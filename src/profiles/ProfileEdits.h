@@ -11,7 +11,7 @@ class ProfileChanges;
 // The edits of the profile commands, on nodes of a parsed profile. Each records what it changed.
 // An edit that returns false was refused and changed nothing: it would have left a profile that
 // no longer reads back (no top-level element, a name that is not a name, nesting deeper than
-// ProfileDepth::limit) or had nothing to put in place of what it removes.
+// XmlDepth::limit) or had nothing to put in place of what it removes.
 namespace ProfileEdits {
 
 // Gives each node's existing attribute names[i] the value values[i]; missing names are skipped.

@@ -1,7 +1,7 @@
 #include "profiles/ProfileText.h"
 
+#include "common/XmlDepth.h"
 #include "common/XmlText.h"
-#include "profiles/ProfileDepth.h"
 
 #include <QFile>
 #include <QTextStream>
@@ -23,7 +23,7 @@ bool parse(const QString &text, pugi::xml_document *document)
 {
     const QByteArray utf8 = text.toUtf8();
     return document->load_string(utf8.constData(), pugi::parse_default).status == pugi::status_ok
-        && ProfileDepth::height(*document) <= ProfileDepth::limit;
+        && XmlDepth::height(*document) <= XmlDepth::limit;
 }
 
 QString serialize(const pugi::xml_document &document)

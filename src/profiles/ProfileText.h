@@ -12,7 +12,7 @@ namespace ProfileText {
 bool readFile(const QString &path, QString *text);
 
 // Parses with the default options (comments, declarations and whitespace-only text dropped).
-// A document nested deeper than ProfileDepth::limit counts as not well-formed.
+// A document nested deeper than XmlDepth::limit counts as not well-formed.
 bool parse(const QString &text, pugi::xml_document *document);
 
 // The document saved with one tab per level and pugixml's declaration, read back as UTF-8.

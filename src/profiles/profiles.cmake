@@ -3,7 +3,6 @@ add_library(vel_profiles STATIC
   ${CMAKE_CURRENT_LIST_DIR}/ProfileStore.h
   ${CMAKE_CURRENT_LIST_DIR}/ProfileText.h ${CMAKE_CURRENT_LIST_DIR}/ProfileText.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ProfileChanges.h ${CMAKE_CURRENT_LIST_DIR}/ProfileChanges.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/ProfileDepth.h ${CMAKE_CURRENT_LIST_DIR}/ProfileDepth.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ProfileRoundTrip.h ${CMAKE_CURRENT_LIST_DIR}/ProfileRoundTrip.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ProfileCache.h ${CMAKE_CURRENT_LIST_DIR}/ProfileCache.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ProfileXPath.h ${CMAKE_CURRENT_LIST_DIR}/ProfileXPath.cpp

@@ -205,7 +205,8 @@ private slots:
         QFETCH(bool, diskFull);
         ConfFixture conf("typical.xml");
         const QByteArray before = conf.bytesOnDisk();
-        bool edited = false;
+        const QString textBefore = conf.store->getConfText();
+        ConfStore::EditResult edited;
         {
             std::unique_ptr<FileSizeLimit> limit;
             std::unique_ptr<ReadOnlyFolder> readOnly;
@@ -218,9 +219,12 @@ private slots:
                 document.child("root").child("client").attribute("closeFunc").set_value("closeapp");
             });
         }
-        QVERIFY(edited);
+        // Reported, and the text agrees with the file again: the next edit cannot carry a change
+        // that was never written.
+        QCOMPARE(int(edited.status), int(ConfStore::EditResult::NotSaved));
+        QVERIFY(!edited.error.isEmpty());
         QCOMPARE(conf.bytesOnDisk(), before);
-        QVERIFY(conf.store->getConfText().contains("closeFunc=\"closeapp\""));
+        QCOMPARE(conf.store->getConfText(), textBefore);
         QCOMPARE(QDir(conf.dir.filePath("Resources/profiles")).entryList(QDir::Files | QDir::Hidden),
                  QStringList{"conf.xml"});
     }

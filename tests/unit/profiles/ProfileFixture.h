@@ -3,6 +3,7 @@
 #include "TestDirs.h"
 
 #include "common/CommandArgs.h"
+#include "common/UserPickedFiles.h"
 
 #include <QString>
 
@@ -29,6 +30,8 @@ public:
     QString fullPath(const QString &relative) const { return app.filePath(relative); }
 
     TempAppDir app;
+    // Files "picked in a file dialog" for the export commands; none unless a test adds some.
+    UserPickedFiles picked;
 };
 
 // The thirteen command names.

@@ -61,7 +61,7 @@ private slots:
         ProfileFixture fixture;
         fixture.app.write("profiles/small.xml", smallProfile);
         ProfileCache cache;
-        ProfileCommands commands(cache);
+        ProfileCommands commands(cache, fixture.picked);
         QCOMPARE(fixture.run(commands, "modifyProfile", setId("profiles/small.xml", "2")), "ok:modifyProfile success!");
         const char add[] =
             R"({"filePath":"profiles/small.xml","xpath":"/p","attribute":"v","attributeValue":"x","addNodeName":"n"})";
@@ -81,7 +81,7 @@ private slots:
         for (const char *name : {"profiles/a.xml", "profiles/b.xml"})
             fixture.app.write(name, smallProfile);
         ProfileCache cache;
-        ProfileCommands commands(cache);
+        ProfileCommands commands(cache, fixture.picked);
         fixture.run(commands, "modifyProfile", setId("profiles/b.xml", "1"));
         fixture.run(commands, "modifyProfile", setId("profiles/a.xml", "1"));
         fixture.run(commands, "modifyProfile", setId("profiles/b.xml", "2"));
@@ -95,7 +95,7 @@ private slots:
         for (const char *name : {"profiles/a.xml", "gone/b.xml", "profiles/c.xml"})
             fixture.app.write(name, smallProfile);
         ProfileCache cache;
-        ProfileCommands commands(cache);
+        ProfileCommands commands(cache, fixture.picked);
         for (const char *name : {"profiles/a.xml", "gone/b.xml", "profiles/c.xml"})
             QCOMPARE(fixture.run(commands, "modifyProfile", setId(name, "7")), "ok:modifyProfile success!");
         QDir(fixture.fullPath("gone")).removeRecursively();
@@ -119,7 +119,7 @@ private slots:
     {
         ProfileFixture fixture;
         ProfileCache cache;
-        ProfileCommands commands(cache);
+        ProfileCommands commands(cache, fixture.picked);
         QCOMPARE(fixture.run(commands, "savexml", "{}"), "none");
         fixture.run(commands, "queryProfile", R"({"filePath":"{F}","xpath":"/"})");
         QCOMPARE(fixture.run(commands, "savexml", "{}"), "ok:save xml success");
@@ -130,7 +130,7 @@ private slots:
     {
         ProfileFixture fixture;
         ProfileCache cache;
-        ProfileCommands commands(cache);
+        ProfileCommands commands(cache, fixture.picked);
         const char edit[] = R"({"filePath":"{F}","xpath":"//lights","subTreeString":"<n>a&#13;&#10;b&#13;c</n>"})";
         QCOMPARE(fixture.run(commands, "modifyProfileEx", edit), "ok:modifyProfileEx success");
         QVERIFY(cache.flushProfiles());
@@ -143,7 +143,7 @@ private slots:
     {
         ProfileFixture fixture;
         ProfileCache cache;
-        ProfileCommands commands(cache);
+        ProfileCommands commands(cache, fixture.picked);
         const char reset[] = R"({"srcFilePath":"{M}","desFilePath":"profiles/new.xml"})";
         QCOMPARE(fixture.run(commands, "resetProfile", reset), "ok:resetProfile success");
         QCOMPARE(cache.cachedText(fixture.fullPath("profiles/new.xml")),

@@ -53,7 +53,7 @@ private:
         QFETCH(CommandArgs, checkArgs);
         QFETCH(QString, checkAnswer);
         ProfileCache cache;
-        ProfileCommands commands(cache);
+        ProfileCommands commands(cache, fixture.picked);
         QCOMPARE(fixture.run(commands, command, args), answer);
         QCOMPARE(fixture.run(commands, checkCommand, checkArgs), checkAnswer);
     }

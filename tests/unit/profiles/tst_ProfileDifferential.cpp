@@ -98,7 +98,7 @@ Outcome runSequence(const QList<QPair<QString, QString>> &sequence, Store &store
 {
     ProfileFixture fixture;
     fixture.app.write("profiles/generated.xml", generatedProfile());
-    ProfileCommands commands(store);
+    ProfileCommands commands(store, fixture.picked);
     Outcome outcome;
     for (const auto &step : sequence) {
         QString args = step.second;

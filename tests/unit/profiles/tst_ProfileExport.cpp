@@ -43,7 +43,7 @@ private slots:
     {
         ProfileFixture fixture;
         ProfileCache cache;
-        ProfileCommands commands(cache);
+        ProfileCommands commands(cache, fixture.picked);
         const char save[] = R"({"srcFilePath":"{F}","desFilePath":"{app}/exports/lights.vel","xpath":"//lights"})";
         QCOMPARE(fixture.run(commands, "saveXmlAs", save), "ok:saveXmlAs success");
         QCOMPARE(fixture.app.read("exports/lights.vel"),
@@ -56,7 +56,7 @@ private slots:
     {
         ProfileFixture fixture;
         ProfileCache cache;
-        ProfileCommands commands(cache);
+        ProfileCommands commands(cache, fixture.picked);
         const char save[] = R"({"srcFilePath":"{M}","desFilePath":"{app}/exports/in.vel","xpath":"//lights"})";
         const char replaceChildren[] = R"({"filePath":"{M}","xpath":"//lights","subTreeString":"<other/>"})";
         QCOMPARE(fixture.run(commands, "saveXmlAs", save), "ok:saveXmlAs success");
@@ -85,7 +85,7 @@ private slots:
         ProfileFixture fixture;
         fixture.app.write("exports/in.vel", file);
         ProfileCache cache;
-        ProfileCommands commands(cache);
+        ProfileCommands commands(cache, fixture.picked);
         QCOMPARE(fixture.run(commands, "modifyReplaceProfileEx", importArgs),
                  "fail:0:modifyReplaceProfile load xml file failed!");
         QCOMPARE(fixture.run(commands, "queryProfile", lightsQuery), lightsPrinted);
@@ -96,7 +96,7 @@ private slots:
     {
         ProfileFixture fixture;
         ProfileCache cache;
-        ProfileCommands commands(cache);
+        ProfileCommands commands(cache, fixture.picked);
         QCOMPARE(fixture.run(commands, "modifyReplaceProfileEx", importArgs),
                  "fail:0:modifyReplaceProfile load xml file failed!");
     }

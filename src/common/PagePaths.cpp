@@ -54,7 +54,7 @@ QString insideAppDirectory(const QString &pagePath)
 QString exportFile(const QString &pagePath, const UserPickedFiles &picked)
 {
     if (picked.contains(pagePath))
-        return pagePath;
+        return QDir::cleanPath(pagePath);
     if (QDir::isAbsolutePath(pagePath))
         return checkedInside(QDir::cleanPath(pagePath));
     return insideAppDirectory(pagePath);

@@ -8,6 +8,7 @@
 #include "browser/ClientApp.h"
 #include "browser/ClientHandler.h"
 #include "browser/QCefWebView.h"
+#include "common/AppDirectory.h"
 
 #include <QApplication>
 #include <QDir>
@@ -49,6 +50,8 @@ int main(int argc, char *argv[])
         app.setQuitOnLastWindowClosed(false);
         TerminationSignals terminationSignals;
 
+        // The page lies in APP_DIR/view: that is where the bridge takes requests from.
+        AppDirectory::set(QString::fromLocal8Bit(argv[1]));
         QWidget window;
         window.resize(atoi(argv[2]), atoi(argv[3]));
         auto *view = new QCefWebView(clientHandler, &window);

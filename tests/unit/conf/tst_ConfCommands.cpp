@@ -1,6 +1,7 @@
 #include "ConfFixture.h"
 #include "ConfTests.h"
 #include "RecordingCallback.h"
+#include "WriteFailures.h"
 
 #include "profiles/ConfCommands.h"
 #include "profiles/ConfSideEffects.h"
@@ -202,6 +203,48 @@ private slots:
         QCOMPARE(c.run(&ConfCommands::setConf, {{"confKey", "closeFunc"}, {"confValue", "closeapp"}}),
                  QString("none"));
         QCOMPARE(c.conf.bytesOnDisk(), fixtureBytes("conf/typical.xml"));
+    }
+
+    // A change that cannot reach the disk is answered as a failure and leaves nothing behind: the
+    // settings map, the shortcut and the file all keep what they had.
+    void changesThatCannotBeSavedAreRefused_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<CommandArgs>("args");
+        QTest::addColumn<QString>("failure");
+        QTest::addColumn<QStringList>("expectedCalls");
+        QTest::newRow("setConf") << "setConf" << CommandArgs{{"confKey", "closeFunc"}, {"confValue", "closeapp"}}
+                                 << "modify conf failed: conf.xml could not be written" << QStringList();
+        QTest::newRow("setConf of a shortcut") << "setConf"
+            << CommandArgs{{"confKey", "fastSwitch"}, {"confValue", "Ctrl+Shift+K"}}
+            << "modify conf failed: conf.xml could not be written"
+            << QStringList{"fastSwitch:Ctrl+Shift+K", "fastSwitch:Ctrl+Alt+F9"};
+        QTest::newRow("resetConf") << "resetConf" << CommandArgs{} << "resetConf failed: conf.xml could not be written"
+                                   << QStringList();
+    }
+
+    void changesThatCannotBeSavedAreRefused()
+    {
+        QFETCH(QString, command);
+        QFETCH(CommandArgs, args);
+        QFETCH(QString, failure);
+        QFETCH(QStringList, expectedCalls);
+        Commands c("typical.xml");
+        const QByteArray before = c.conf.bytesOnDisk();
+        const ConfStore::ConfMap mapBefore = c.conf.store->getConfMap();
+        QString answer;
+        {
+            ReadOnlyFolder readOnly(c.conf.dir.path(), c.conf.dir.filePath("Resources/profiles"));
+            answer = c.run(command == "setConf" ? &ConfCommands::setConf : &ConfCommands::resetConf, args);
+        }
+        QVERIFY2(answer.startsWith("fail:0:" + failure), qPrintable(answer));
+        QCOMPARE(c.effects.calls, expectedCalls);
+        QCOMPARE(c.conf.store->getConfMap(), mapBefore);
+        QCOMPARE(c.conf.bytesOnDisk(), before);
+        // The next change that can be written carries only itself.
+        QCOMPARE(c.run(&ConfCommands::setConf, {{"confKey", "version"}, {"confValue", "9"}}),
+                 QString("ok:modify conf sucess"));
+        QCOMPARE(c.conf.bytesOnDisk(), QByteArray(before).replace("version=\"1.0.0\"", "version=\"9\""));
     }
 
     void resetConfCopiesDefaultsIntoExistingSettings()

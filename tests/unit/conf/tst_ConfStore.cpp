@@ -1,13 +1,10 @@
 #include "ConfFixture.h"
 #include "ConfTests.h"
+#include "WriteFailures.h"
 
 #include <QFile>
 #include <QtTest>
 
-#include <csignal>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -24,53 +21,6 @@ QByteArray replaced(QByteArray bytes, const char *before, const char *after)
 {
     return bytes.replace(before, after);
 }
-
-// Files larger than the limit cannot be written, as on a full disk.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_saved);
-        m_savedHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_saved;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_saved);
-        std::signal(SIGXFSZ, m_savedHandler);
-    }
-
-private:
-    rlimit m_saved {};
-    void (*m_savedHandler)(int) = nullptr;
-};
-
-// The conf.xml folder without write permission, enforced even for root: while this lives the
-// process acts as an unprivileged user (access() still answers for the real user).
-class ReadOnlyFolder
-{
-public:
-    ReadOnlyFolder(const QString &appDir, const QString &folder) : m_folder(QFile::encodeName(folder))
-    {
-        chmod(QFile::encodeName(appDir).constData(), 0755);
-        chmod(m_folder.constData(), 0555);
-        if (geteuid() == 0)
-            m_dropped = seteuid(65534) == 0;
-    }
-    ~ReadOnlyFolder()
-    {
-        if (m_dropped && seteuid(0) != 0)
-            qFatal("could not return to the original user");
-        chmod(m_folder.constData(), 0755);
-    }
-
-private:
-    QByteArray m_folder;
-    bool m_dropped = false;
-};
 
 } // namespace
 
@@ -191,6 +141,34 @@ private slots:
         conf.store->setConfText(QStringLiteral("<root>\r\n\t<client a=\"1\" />\n</root>\n"));
         QVERIFY(conf.store->saveConfText());
         QCOMPARE(conf.bytesOnDisk(), QByteArray("<root>\r\n\t<client a=\"1\" />\r\n</root>\r\n"));
+    }
+
+    // Writing indents each level, so a deeply nested file would grow with the square of its depth
+    // at the first change: one nested deeper than profiles may be counts as malformed.
+    void deepFileIsRefused_data()
+    {
+        QTest::addColumn<int>("levels");
+        QTest::addColumn<bool>("loaded");
+        QTest::newRow("deep but within the limit") << 250 << true;
+        QTest::newRow("past the limit") << 300 << false;
+        QTest::newRow("20,000 levels") << 20000 << false;
+    }
+
+    void deepFileIsRefused()
+    {
+        QFETCH(int, levels);
+        QFETCH(bool, loaded);
+        ConfFixture conf("typical.xml");
+        QByteArray deep = conf.bytesOnDisk();
+        deep.replace("</root>", QByteArray("<x>").repeated(levels) + QByteArray("</x>").repeated(levels) + "</root>");
+        conf.dir.write(ConfFixture::kConfPath, deep);
+        ConfStore store(conf.dir.filePath(ConfFixture::kConfPath));
+        store.load(ConfFixture::identity());
+        QCOMPARE(!store.getConfMap().isEmpty(), loaded);
+        QCOMPARE(!store.getConfText().isEmpty(), loaded);
+        QCOMPARE(bool(store.editConfText([](pugi::xml_document &) {})), loaded);
+        if (!loaded)
+            QCOMPARE(conf.bytesOnDisk(), deep);
     }
 
     void unwritableFileLosesNothing_data()

@@ -210,6 +210,18 @@ QJsonValue E2eApp::eval(const QString &script, int timeoutMs)
     return m_devtools ? m_devtools->evaluate(script, timeoutMs) : QJsonValue();
 }
 
+bool E2eApp::navigate(const QString &url, int timeoutMs)
+{
+    if (!m_devtools)
+        return false;
+    const QString before = eval(QStringLiteral("location.href")).toString();
+    m_devtools->call(QStringLiteral("Page.navigate"), QJsonObject{{QStringLiteral("url"), url}}, timeoutMs);
+    return waitUntil([&] {
+        const QJsonValue now = eval(QStringLiteral("document.readyState === 'complete' && location.href"), 2000);
+        return now.isString() && now.toString() != before;
+    }, timeoutMs);
+}
+
 E2eApp::Answer E2eApp::query(const QString &request, int waitMs)
 {
     const QString script = QStringLiteral(

@@ -50,6 +50,9 @@ public:
 
     // Evaluates JavaScript in the main page; promises are awaited. Null on error.
     QJsonValue eval(const QString &script, int timeoutMs = 10000);
+    // Loads an address in the main view as the program itself would (not as a page's script),
+    // and waits until the view shows something else than before.
+    bool navigate(const QString &url, int timeoutMs = 15000);
     // Connects again to the main page (after its render process was replaced).
     bool reconnect(int timeoutMs = 20000) { return connectDevTools(timeoutMs); }
     // Sends one bridge request from the page and waits for its answer.

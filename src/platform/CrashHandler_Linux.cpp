@@ -23,7 +23,9 @@
 
 namespace {
 
-constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT};
+// SIGTRAP too: the browser engine inside this process ends itself on a failed check with a
+// breakpoint instruction.
+constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT, SIGTRAP};
 constexpr size_t kAlternateStackSize = 128 * 1024;
 constexpr size_t kGuardPageSize = 4096;
 constexpr unsigned kWriterTimeoutSeconds = 30;

@@ -4,6 +4,7 @@ add_library(vel_platform_crash STATIC
   ${CMAKE_CURRENT_LIST_DIR}/CrashHandler_Linux.cpp
   ${CMAKE_CURRENT_LIST_DIR}/crash/Amd64Context.h
   ${CMAKE_CURRENT_LIST_DIR}/crash/Amd64Context.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/crash/CrashedThread.h
   ${CMAKE_CURRENT_LIST_DIR}/crash/DetachedSpawn.h
   ${CMAKE_CURRENT_LIST_DIR}/crash/DetachedSpawn.cpp
   ${CMAKE_CURRENT_LIST_DIR}/crash/DumpFile.h

@@ -1,20 +1,11 @@
 #pragma once
 
+#include "platform/crash/CrashedThread.h"
 #include "platform/crash/DumpFile.h"
 #include "platform/crash/ModuleList.h"
 #include "platform/crash/ProcessMaps.h"
 #include "platform/crash/SystemFacts.h"
 #include "platform/crash/ThreadCapture.h"
-
-// What the crashed thread knows of its crash, recorded in its signal handler.
-struct CrashedThread {
-    pid_t pid;
-    pid_t tid;
-    int signal;
-    int code;              // si_code: how the signal came about
-    uint64_t faultAddress; // 0 for a signal sent by a process
-    Minidump::ContextAmd64 context;
-};
 
 // Writes the minidump of a crashed process: its threads with registers and stacks, the
 // exception, the loaded images with their build IDs, the machine, and the process's /proc

@@ -1,6 +1,6 @@
 // Installs the crash handler as the client does, then crashes the way its arguments say:
 //   crash_child APP_DIR WAY [--on-thread] [--reporter=PATH] [--second-install=DIR] [--fault-in-callback]
-// WAY: segv, bus, ill, fpe, abort, kill-segv, kill-abort. It prints its thread ids (and the
+// WAY: segv, bus, ill, trap, fpe, abort, kill-segv. It prints its thread ids (and the
 // fault address where the test cannot know it) before it crashes.
 #include "crash_site.h"
 
@@ -40,14 +40,14 @@ void crash(const QByteArray &way)
         crashByBus(g_scratchFile.constData(), reportAddress);
     else if (way == "ill")
         crashByIll();
+    else if (way == "trap")
+        crashByTrap();
     else if (way == "fpe")
         crashByFpe();
     else if (way == "abort")
         crashByAbort();
     else if (way == "kill-segv")
         crashByKill(SIGSEGV);
-    else if (way == "kill-abort")
-        crashByKill(SIGABRT);
     std::fprintf(stderr, "no crash for %s\n", way.constData());
     ::_exit(3);
 }

@@ -31,6 +31,11 @@ __attribute__((noinline)) void crashByIll()
     __builtin_trap();
 }
 
+__attribute__((noinline)) void crashByTrap()
+{
+    asm volatile("int3");
+}
+
 __attribute__((noinline)) void crashByFpe()
 {
     volatile int dividend = 7;

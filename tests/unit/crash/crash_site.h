@@ -11,6 +11,7 @@ void crashBySegv();
 // Touches a mapped page past the end of its file; the address is passed back before the fault.
 void crashByBus(const char *scratchFile, void (*reportAddress)(const void *address));
 void crashByIll();
+void crashByTrap();
 void crashByFpe();
 void crashByAbort();
 void crashByKill(int signal);

@@ -58,6 +58,7 @@ const Case kCases[] = {
     {"segv", "segv", nullptr, SIGSEGV, SIGSEGV, Address::Exact, "crashBySegv", "main", true},
     {"bus", "bus", nullptr, SIGBUS, SIGBUS, Address::Printed, "crashByBus", "main", true},
     {"ill", "ill", nullptr, SIGILL, SIGILL, Address::InCrashSite, "crashByIll", "main", true},
+    {"trap", "trap", nullptr, SIGTRAP, SIGTRAP, Address::None, "crashByTrap", "main", true},
     {"fpe", "fpe", nullptr, SIGFPE, SIGFPE, Address::InCrashSite, "crashByFpe", "main", true},
     {"abort", "abort", nullptr, SIGABRT, SIGABRT, Address::None, "crashByAbort", "main", true},
     // A crash signal sent by a process counts like a fault.
@@ -142,6 +143,7 @@ const char *signalName(int signal)
     case SIGILL: return "SIGILL";
     case SIGFPE: return "SIGFPE";
     case SIGABRT: return "SIGABRT";
+    case SIGTRAP: return "SIGTRAP";
     }
     return "?";
 }

@@ -11,6 +11,7 @@ namespace {
 // Below the stack pointer, leaf functions keep data of their own (the x86-64 red zone).
 constexpr uint64_t kRedZone = 128;
 constexpr uint64_t kMaxStackBytes = 256 * 1024;
+constexpr uint64_t kMaxStackGap = 64 * 1024;
 constexpr uint16_t kReplacement = 0xfffd;
 
 // Decodes UTF-8 into UTF-16; malformed bytes become U+FFFD. The number of units written.
@@ -206,9 +207,19 @@ Minidump::Location MinidumpWriter::writeProcFile(pid_t pid, const char *name)
 Minidump::MemoryDescriptor MinidumpWriter::copyStack(pid_t memoryPid, uint64_t stackPointer)
 {
     const ProcessMaps::Mapping *mapping = m_maps.find(stackPointer);
+    // After a stack overflow the stack pointer lies just below its stack, in the guard gap.
+    if (!mapping) {
+        for (size_t i = 0; i < m_maps.count() && !mapping; ++i) {
+            const ProcessMaps::Mapping &above = m_maps.at(i);
+            if (above.start > stackPointer && above.start - stackPointer <= kMaxStackGap)
+                mapping = &above;
+        }
+    }
     if (!mapping || !mapping->readable)
         return {stackPointer, {0, 0}};
-    const uint64_t start = stackPointer - mapping->start >= kRedZone ? stackPointer - kRedZone : mapping->start;
+    const uint64_t start = stackPointer < mapping->start ? mapping->start
+                           : stackPointer - mapping->start >= kRedZone ? stackPointer - kRedZone
+                                                                       : mapping->start;
     const uint64_t end = mapping->end - start > kMaxStackBytes ? start + kMaxStackBytes : mapping->end;
     m_file.align(16);
     return {start, copyMemory(memoryPid, start, end - start)};

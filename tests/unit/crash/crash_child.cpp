@@ -1,6 +1,7 @@
 // Installs the crash handler as the client does, then crashes the way its arguments say:
-//   crash_child APP_DIR WAY [--on-thread] [--reporter=PATH] [--second-install=DIR] [--fault-in-callback]
-// WAY: segv, bus, ill, trap, fpe, abort, kill-segv. It prints its thread ids (and the
+//   crash_child APP_DIR WAY [--on-thread] [--dump-folder=DIR] [--reporter=PATH] [--second-install=DIR]
+//               [--fault-in-callback]
+// WAY: segv, bus, overflow, ill, trap, fpe, abort, kill-segv. It prints its thread ids (and the
 // fault address where the test cannot know it) before it crashes.
 #include "crash_site.h"
 
@@ -40,6 +41,8 @@ void crash(const QByteArray &way)
         crashByBus(g_scratchFile.constData(), reportAddress);
     else if (way == "ill")
         crashByIll();
+    else if (way == "overflow")
+        crashByRecursion(0);
     else if (way == "trap")
         crashByTrap();
     else if (way == "fpe")
@@ -94,7 +97,8 @@ int main(int argc, char **argv)
     if (flag(argc, argv, "--fault-in-callback")) {
         CrashHandler::install(appDir, faultingCallback);
     } else {
-        BreakpadQt::instance()->installHandler(appDir);
+        const QByteArray folder = option(argc, argv, "--dump-folder=");
+        BreakpadQt::instance()->installHandler(folder.isEmpty() ? appDir : QString::fromLocal8Bit(folder));
         const QByteArray second = option(argc, argv, "--second-install=");
         if (!second.isEmpty())
             BreakpadQt::instance()->installHandler(QString::fromLocal8Bit(second));

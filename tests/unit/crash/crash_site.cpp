@@ -26,6 +26,17 @@ __attribute__((noinline)) void crashByBus(const char *scratchFile, void (*report
     page[0] = 1;
 }
 
+__attribute__((noinline)) void crashByRecursion(int depth)
+{
+    // Deeper than any stack: the bound only keeps the compiler from calling this endless.
+    static volatile int bound = 1 << 30;
+    volatile char frame[512];
+    frame[0] = char(depth);
+    if (depth < bound)
+        crashByRecursion(depth + 1);
+    frame[1] = frame[0]; // keeps the call from becoming a jump
+}
+
 __attribute__((noinline)) void crashByIll()
 {
     __builtin_trap();

@@ -10,6 +10,8 @@ constexpr unsigned long kSegvAddress = 0x2a0;
 void crashBySegv();
 // Touches a mapped page past the end of its file; the address is passed back before the fault.
 void crashByBus(const char *scratchFile, void (*reportAddress)(const void *address));
+// Recurses until the stack runs out.
+void crashByRecursion(int depth);
 void crashByIll();
 void crashByTrap();
 void crashByFpe();

@@ -40,7 +40,7 @@ mv "$out.tmp" "$out"
 )script";
 
 // Where the exception says the crash hit.
-enum class Address { Exact, Printed, InCrashSite, None };
+enum class Address { Exact, Printed, BelowStack, InCrashSite, None };
 
 struct Case {
     const char *name;
@@ -57,6 +57,8 @@ struct Case {
 const Case kCases[] = {
     {"segv", "segv", nullptr, SIGSEGV, SIGSEGV, Address::Exact, "crashBySegv", "main", true},
     {"bus", "bus", nullptr, SIGBUS, SIGBUS, Address::Printed, "crashByBus", "main", true},
+    // The main thread's handler has a stack of its own.
+    {"stack overflow", "overflow", nullptr, SIGSEGV, SIGSEGV, Address::BelowStack, "crashByRecursion", "main", true},
     {"ill", "ill", nullptr, SIGILL, SIGILL, Address::InCrashSite, "crashByIll", "main", true},
     {"trap", "trap", nullptr, SIGTRAP, SIGTRAP, Address::None, "crashByTrap", "main", true},
     {"fpe", "fpe", nullptr, SIGFPE, SIGFPE, Address::InCrashSite, "crashByFpe", "main", true},
@@ -104,6 +106,19 @@ Run runChild(const QString &appDir, const QStringList &arguments)
             run.tids.insert(m.captured(1), m.captured(2).toUInt());
     }
     return run;
+}
+
+// Blanks in the folder: the dump path must still reach the reporter as one argument.
+QString appDirWithReporter(const QTemporaryDir &root)
+{
+    const QString appDir = root.filePath(QStringLiteral("app dir with blanks"));
+    QDir().mkpath(appDir);
+    QFile script(appDir + QStringLiteral("/CrashReporter"));
+    if (script.open(QIODevice::WriteOnly))
+        script.write(kRecordingReporter);
+    script.close();
+    script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    return appDir;
 }
 
 QMap<QString, QStringList> waitForRecord(const QString &path, int timeoutMs)
@@ -174,16 +189,9 @@ private slots:
         const Case &c = kCases[row];
 
         QTemporaryDir root;
-        // Blanks in the folder: the dump path still reaches the reporter as one argument.
-        const QString appDir = root.filePath(QStringLiteral("app dir with blanks"));
+        const QString appDir = appDirWithReporter(root);
         const QString otherDir = root.filePath(QStringLiteral("other"));
-        QVERIFY(QDir().mkpath(appDir) && QDir().mkpath(otherDir));
-        const QString reporter = appDir + QStringLiteral("/CrashReporter");
-        QFile script(reporter);
-        QVERIFY(script.open(QIODevice::WriteOnly));
-        script.write(kRecordingReporter);
-        script.close();
-        script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QVERIFY(QDir().mkpath(otherDir));
         QStringList arguments{QLatin1String(c.way)};
         if (c.option)
             arguments << QString::fromLatin1(c.option).replace(QLatin1String("OTHER"), otherDir).replace(QLatin1String("APP"), appDir);
@@ -218,6 +226,12 @@ private slots:
         switch (c.address) {
         case Address::Exact: QCOMPARE(dump.exceptionAddress, quint64(kSegvAddress)); break;
         case Address::Printed: QCOMPARE(dump.exceptionAddress, run.printedAddress); break;
+        case Address::BelowStack: {
+            const MinidumpReader::Thread *crashed = dump.thread(crashedTid);
+            QVERIFY(crashed && dump.exceptionAddress < crashed->stackStart + 128
+                    && dump.exceptionAddress + 65536 > crashed->stackStart);
+            break;
+        }
         case Address::InCrashSite: QCOMPARE(dump.moduleAt(dump.exceptionAddress), site); break;
         case Address::None: QCOMPARE(dump.exceptionAddress, quint64(0)); break;
         }
@@ -230,7 +244,10 @@ private slots:
             const MinidumpReader::Thread *thread = dump.thread(tid);
             QVERIFY2(thread, qPrintable(QString::number(tid)));
             QCOMPARE(thread->contextFlags & 0x0010000fu, 0x0010000fu);
-            QVERIFY(thread->rsp >= thread->stackStart && thread->rsp < thread->stackStart + thread->stackSize);
+            // After an overflow the stack pointer lies just below the stack's first readable byte.
+            const quint64 lowest = c.address == Address::BelowStack && tid == crashedTid ? thread->rsp + 65536
+                                                                                         : thread->rsp;
+            QVERIFY(lowest >= thread->stackStart && thread->rsp < thread->stackStart + thread->stackSize);
             QVERIFY(dump.memoryRanges.contains({thread->stackStart, thread->stackSize}));
         }
 
@@ -265,6 +282,22 @@ private slots:
         QVERIFY(record.value(QStringLiteral("sid")).value(0).toInt() != int(::getsid(0)));
         for (const QString &fd : record.value(QStringLiteral("fd")))
             QVERIFY2(!fd.endsWith(QLatin1String("leak-canary")), qPrintable(fd));
+    }
+
+    // No dump can be written: the reporter still starts, with the path the dump would have had.
+    void unwritableFolderStillStartsReporter()
+    {
+        QTemporaryDir root;
+        const QString appDir = appDirWithReporter(root);
+        const QString missing = root.filePath(QStringLiteral("no such folder"));
+        const Run run = runChild(appDir, {QStringLiteral("segv"), QStringLiteral("--dump-folder=") + missing});
+        QCOMPARE(run.exitSignal, SIGSEGV);
+        QVERIFY(!QFileInfo::exists(missing));
+        const QMap<QString, QStringList> record = waitForRecord(appDir + QStringLiteral("/reporter-record.txt"), 10000);
+        QCOMPARE(record.value(QStringLiteral("argc")), QStringList{QStringLiteral("1")});
+        const QString arg = record.value(QStringLiteral("arg")).value(0);
+        QCOMPARE(QFileInfo(arg).absolutePath(), missing);
+        QVERIFY2(kDumpName.match(QFileInfo(arg).fileName()).hasMatch(), qPrintable(arg));
     }
 
     // A name lies beside the executable; an absolute path stays; one too long keeps the last.

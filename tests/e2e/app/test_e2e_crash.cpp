@@ -2,7 +2,9 @@
 // reporter with its path and ends the client with the crash's signal; a crash of one of the
 // browser's helper processes is the browser's own business.
 #include "E2eApp.h"
+#include "TestSuites.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -101,5 +103,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(CrashE2eTest)
+VEL_TEST_MAIN(CrashE2eTest, QCoreApplication)
 #include "test_e2e_crash.moc"

@@ -2,6 +2,7 @@
 // purpose; the test reads the dump it left (its own reader and lldb), what the reporter was
 // given, and how the child ended.
 #include "MinidumpReader.h"
+#include "TestSuites.h"
 #include "crash_site.h"
 
 #include "app/BreakpadQt.h"
@@ -9,6 +10,7 @@
 #include "common/Log.h"
 #include "platform/crash/ProcessMaps.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -367,5 +369,5 @@ private:
     QTemporaryDir m_logDir;
 };
 
-QTEST_GUILESS_MAIN(CrashHandlerTest)
+VEL_TEST_MAIN(CrashHandlerTest, QCoreApplication)
 #include "test_crash_handler.moc"

@@ -1,6 +1,8 @@
 // The crash reporter's dialog: what it tells the user and what its buttons start.
 #include "crashreporter/CrashReporterDialog.h"
+#include "TestSuites.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -68,5 +70,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(CrashReporterTest)
+VEL_TEST_MAIN(CrashReporterTest, QApplication)
 #include "test_crash_reporter.moc"

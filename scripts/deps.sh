@@ -21,6 +21,8 @@ packages=(
   xvfb xauth x11-utils trayer xdotool x11-apps imagemagick xdg-utils
   # keymap save/restore and options for the global shortcut tests (setxkbmap, xkbcomp)
   x11-xkb-utils
+  # reading crash dumps: the crash handler's tests, and developers by hand
+  lldb
   # fuzzing and benchmarks
   clang libclang-rt-14-dev libbenchmark-dev curl
 )

@@ -1,5 +1,6 @@
 #include "app/Application.h"
 
+#include "app/BreakpadQt.h"
 #include "app/ClientServices.h"
 #include "app/InstanceProtocol.h"
 #include "common/AppDirectory.h"
@@ -57,6 +58,8 @@ void Application::init()
     QFile styleSheet(QStringLiteral(":/qss/main"));
     if (styleSheet.open(QIODevice::ReadOnly))
         setStyleSheet(QString::fromUtf8(styleSheet.readAll()));
+
+    BreakpadQt::instance()->installHandler(AppDirectory::path());
 
     if (s_instance) {
         APP_LOG(QStringLiteral("Application Error:another Application was creadted,terminating.."));

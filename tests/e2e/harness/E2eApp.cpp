@@ -76,12 +76,10 @@ E2eApp::E2eApp() : m_env(QProcessEnvironment::systemEnvironment())
     copyTree(QStringLiteral(VELMORA_APP_DIR), m_dir.path());
     for (const char *sub : {"tmp", "config", "data", "cache", "bin"})
         QDir(m_dir.path()).mkpath(QString::fromLatin1(sub));
-    // The system browser stand-in: records what the program asked it to open.
-    writeFile(QStringLiteral("bin/xdg-open"),
-              QByteArray("#!/bin/sh\necho \"$1\" >> \"") + m_dir.filePath(QStringLiteral("opened-urls.txt")).toUtf8()
-                  + "\"\n");
-    QFile::setPermissions(m_dir.filePath(QStringLiteral("bin/xdg-open")),
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    // Stand-ins that append what the program asked of them to a file: the system browser (the
+    // address) and the crash reporter (its argument count and the dump path, instead of a dialog).
+    writeRecorder(QStringLiteral("bin/xdg-open"), "\"$1\"", QStringLiteral("opened-urls.txt"));
+    writeRecorder(QStringLiteral("CrashReporter"), "\"$#:$1\"", QStringLiteral("crash-reports.txt"));
 
     m_env.insert(QStringLiteral("TMPDIR"), m_dir.filePath(QStringLiteral("tmp")));
     m_env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_dir.filePath(QStringLiteral("config")));
@@ -101,6 +99,14 @@ E2eApp::~E2eApp()
 {
     if (m_process.state() != QProcess::NotRunning)
         stop();
+}
+
+void E2eApp::writeRecorder(const QString &program, const QByteArray &record, const QString &recordFile) const
+{
+    const QString path = m_dir.filePath(program);
+    QFile::remove(path);
+    writeFile(program, "#!/bin/sh\necho " + record + " >> \"" + m_dir.filePath(recordFile).toUtf8() + "\"\n");
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
 void E2eApp::writeFile(const QString &relative, const QByteArray &bytes) const

@@ -73,6 +73,8 @@ public:
 
 private:
     bool connectDevTools(int timeoutMs);
+    // A shell script at `program` that appends `record` (shell words) to `recordFile`.
+    void writeRecorder(const QString &program, const QByteArray &record, const QString &recordFile) const;
 
     QTemporaryDir m_dir;
     QProcessEnvironment m_env;

@@ -30,7 +30,7 @@ KeyMap parse(const QString &text)
             if (task.type() == pugi::node_element)
                 binding.tasks.append({attribute(task, "task"), attribute(task, "value")});
         }
-        const quint32 code = KeyCode::make(attribute(element, "flag").toUShort(), attribute(element, "scanCode").toUShort());
+        const quint32 code = KeyCodes::make(attribute(element, "flag").toUShort(), attribute(element, "scanCode").toUShort());
         map.insert(code, binding);
     }
     return map;

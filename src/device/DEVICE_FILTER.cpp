@@ -68,14 +68,14 @@ void DEVICE_FILTER::handle(const Stroke &stroke)
     const KeyMap *map = maps->mapFor(stroke.hardwareId, keyboard, m_keyboardFlag, m_mouseFlag);
     if (keyboard) {
         qCDebug(lcDevice) << "keyboard come" << stroke.code;
-        const quint32 keyCode = KeyCode::make((stroke.state & Stroke::KeyE0) ? 1 : 0, stroke.code);
+        const quint32 keyCode = KeyCodes::make((stroke.state & Stroke::KeyE0) ? 1 : 0, stroke.code);
         if (!act(map, keyCode, !(stroke.state & Stroke::KeyUp)))
             m_interceptor->send(stroke);
         return;
     }
     qCDebug(lcDevice) << "mouse come" << stroke.state;
-    const quint32 asDown = KeyCode::make(KeyCode::kMouseFlag, stroke.state);
-    const quint32 asUp = KeyCode::make(KeyCode::kMouseFlag, stroke.state / 2);
+    const quint32 asDown = KeyCodes::make(KeyCodes::kMouseFlag, stroke.state);
+    const quint32 asUp = KeyCodes::make(KeyCodes::kMouseFlag, stroke.state / 2);
     if (!map || (!map->contains(asDown) && !map->contains(asUp))) {
         m_interceptor->send(stroke);
         return;

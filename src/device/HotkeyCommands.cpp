@@ -29,7 +29,7 @@ void HotkeyCommands::getHotKey(const CommandArgs &, const CallbackPtr &callback)
 
 void HotkeyCommands::setHotKey(const CommandArgs &args, const CallbackPtr &callback)
 {
-    if (!Args::has(args, "deviceId") || !Args::has(args, "hotkey"))
+    if (!Args::hasAll(args, {"deviceId", "hotkey"}))
         return;
     const QString deviceId = Args::text(args, "deviceId");
     const QString hotkey = Args::text(args, "hotkey");

@@ -26,7 +26,7 @@ Q_DECLARE_METATYPE(MacroBinding)
 // button-down state (4 right, 16 middle, 64 button 4, 256 button 5).
 using KeyMap = QHash<quint32, MacroBinding>;
 
-namespace KeyCode {
+namespace KeyCodes {
 
 constexpr quint16 kMouseFlag = 10;
 
@@ -35,4 +35,4 @@ inline quint32 make(quint16 flag, quint16 scanCode)
     return (quint32(flag) << 16) | scanCode;
 }
 
-} // namespace KeyCode
+} // namespace KeyCodes

@@ -42,7 +42,7 @@ void MacroRecorder::onKey(int evdevCode, bool pressed)
         qCDebug(lcDevice) << "record: key without a set-1 code" << evdevCode;
         return;
     }
-    const quint32 keyCode = KeyCode::make(code.e0 ? 1 : 0, code.makeCode);
+    const quint32 keyCode = KeyCodes::make(code.e0 ? 1 : 0, code.makeCode);
     if (pressed) {
         if (m_held.contains(keyCode))
             return;

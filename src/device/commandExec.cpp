@@ -36,6 +36,8 @@ void commandExec::start()
     if (m_playType == 0) {
         for (int pass = 0; pass < m_playCount && !m_control->finishing(); ++pass)
             executeCommand();
+        if (m_control->aborted())
+            releaseEverything();
         emit taskFinished();
         return;
     }
@@ -83,16 +85,19 @@ void commandExec::stop_display()
 void commandExec::executeCommand()
 {
     for (const MacroTask &task : qAsConst(m_tasks)) {
-        if (m_control->aborted()) {
-            releaseEverything();
-            return;
-        }
+        if (m_control->aborted())
+            break;
         m_player->run(task);
     }
+    if (m_control->aborted())
+        releaseEverything();
 }
 
 void commandExec::releaseEverything()
 {
+    if (m_released)
+        return;
+    m_released = true;
     m_device->writeReport(OutputReport::keyboard(0));
     m_device->writeReport(OutputReport::mouse(0));
 }

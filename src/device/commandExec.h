@@ -41,6 +41,7 @@ public slots:
 private:
     void armRepeat();
     void onRepeatDue();
+    // Once, when the macro is aborted: nothing it pressed stays down.
     void releaseEverything();
 
     QVector<MacroTask> m_tasks;
@@ -51,4 +52,5 @@ private:
     std::unique_ptr<MacroTaskPlayer> m_player;
     QTimer *m_timer = nullptr;
     MacroRunControl::Clock::time_point m_due;
+    bool m_released = false;
 };

@@ -19,7 +19,7 @@ namespace {
 using Action = HidReportDecoder::Action;
 
 constexpr int kEvdevToX = 8;
-constexpr unsigned long kBorrowedKeyMs = 30;
+constexpr unsigned long kBorrowedKeyMs = 50;
 
 unsigned int xButton(int evdevButton)
 {

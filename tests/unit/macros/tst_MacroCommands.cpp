@@ -1,0 +1,137 @@
+// The virtual device and recording commands with fakes behind them: every answer, the log
+// line of a failure, and the key maps a running capture works with.
+#include "MacroFixture.h"
+#include "MacroTestSuites.h"
+
+#include "RecordingCallback.h"
+#include "common/Log.h"
+#include "device/MacroCommands.h"
+#include "device/MacroRecorder.h"
+#include "device/VirtualDevice.h"
+#include "platform/InputInterceptor_Fake.h"
+#include "platform/KeyObserver_Fake.h"
+#include "platform/OutputDevice_Fake.h"
+#include "profiles/ProfileCommands.h"
+
+#include <QFile>
+#include <QtTest>
+
+namespace {
+
+using Command = void (MacroCommands::*)(const CommandArgs &, const CallbackPtr &);
+
+// The commands over a virtual device with (or without) an output device, an interceptor that
+// opens (or not) and a key observer that starts (or not).
+struct Commands {
+    Commands(bool output, bool inputOpens, bool observerStarts)
+        : device(output ? std::make_unique<FakeOutputDevice>() : nullptr,
+                 [this, inputOpens]() -> std::unique_ptr<InputInterceptor> {
+                     interceptor = new FakeInputInterceptor(inputOpens, QStringLiteral("no keyboard or mouse"));
+                     return std::unique_ptr<InputInterceptor>(interceptor);
+                 },
+                 fixture.loader),
+          recorder(std::make_unique<FakeKeyObserver>(observerStarts)), commands(device, recorder)
+    {
+        Log::setFilePath(fixture.dir.filePath(QStringLiteral("app.log")));
+    }
+    ~Commands() { Log::setFilePath(QStringLiteral("app.log")); }
+
+    QString answer(Command command)
+    {
+        auto callback = makeRecorder();
+        (commands.*command)({}, callback);
+        return callback->summary();
+    }
+    QString log() const { return QString::fromUtf8(fixture.dir.read(QStringLiteral("app.log"))); }
+
+    MacroFixture fixture;
+    FakeInputInterceptor *interceptor = nullptr;
+    VirtualDevice device;
+    MacroRecorder recorder;
+    MacroCommands commands;
+};
+
+} // namespace
+
+class MacroCommandsTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void withoutAnOutputDeviceTheVirtualDeviceCannotBeSwitched()
+    {
+        Commands c(false, true, true);
+        QCOMPARE(c.answer(&MacroCommands::startVDevice), QStringLiteral("fail:0:outPutDevice Not found!"));
+        QCOMPARE(c.answer(&MacroCommands::stopVDevice), QStringLiteral("fail:0:outPutDevice Not found!"));
+        QCOMPARE(c.answer(&MacroCommands::keyMapChanged), QStringLiteral("ok:keyMapChanged success"));
+        QVERIFY(!c.device.capturing());
+    }
+
+    void devicesThatCannotBeTakenFailVisiblyAndAreLogged()
+    {
+        Commands c(true, false, true);
+        QCOMPARE(c.answer(&MacroCommands::startVDevice), QStringLiteral("fail:0:inputDevice Not found!"));
+        QVERIFY(!c.device.capturing());
+        QVERIFY(c.log().contains(QStringLiteral("Application Error: input capture unavailable: no keyboard or mouse")));
+    }
+
+    void startAndStopSwitchCapture()
+    {
+        Commands c(true, true, true);
+        QCOMPARE(c.answer(&MacroCommands::startVDevice), QStringLiteral("ok:startVDevice success"));
+        QVERIFY(c.device.capturing());
+        // Starting again replaces the capture.
+        QCOMPARE(c.answer(&MacroCommands::startVDevice), QStringLiteral("ok:startVDevice success"));
+        QCOMPARE(c.answer(&MacroCommands::stopVDevice), QStringLiteral("ok:stopVDevice success"));
+        QVERIFY(!c.device.capturing());
+        QCOMPARE(c.answer(&MacroCommands::stopVDevice), QStringLiteral("ok:stopVDevice success"));
+    }
+
+    // The OTHERKB keyboard's map binds scan code 30; once the page's copy of it is changed to
+    // bind 31, keyMapChanged makes capture keep 31 back and let 30 pass.
+    void keyMapChangedReloadsTheMapsOfARunningCapture()
+    {
+        Commands c(true, true, true);
+        QCOMPARE(c.answer(&MacroCommands::startVDevice), QStringLiteral("ok:startVDevice success"));
+        Stroke stroke;
+        stroke.hardwareId = MacroFixture::kOtherKeyboard;
+        stroke.code = 31;
+        c.interceptor->inject(stroke);
+        QVERIFY(c.interceptor->waitForPassed(1, 2000));
+
+        ProfileCommands profiles(c.fixture.profiles);
+        auto edited = makeRecorder();
+        profiles.modifyProfile({{"filePath", "view/device/OTHERKB/xml/configuration.xml"}, {"xpath", "/conf/*"},
+                                {"attribute", "scanCode"}, {"attributeValue", "31"}},
+                               edited);
+        QCOMPARE(edited->summary(), QStringLiteral("ok:modifyProfile success!"));
+        QCOMPARE(c.answer(&MacroCommands::keyMapChanged), QStringLiteral("ok:keyMapChanged success"));
+
+        c.interceptor->inject(stroke);
+        stroke.code = 30;
+        c.interceptor->inject(stroke);
+        QVERIFY(c.interceptor->waitForPassed(2, 2000));
+        QCOMPARE(c.interceptor->passed().last().stroke.code, quint16(30));
+    }
+
+    void recordingCommands()
+    {
+        Commands c(false, true, true);
+        QCOMPARE(c.answer(&MacroCommands::startRecord), QStringLiteral("ok:startRecord success!"));
+        QVERIFY(c.recorder.recording());
+        QCOMPARE(c.answer(&MacroCommands::stopRecord), QStringLiteral("ok:stopRecord success"));
+        QVERIFY(!c.recorder.recording());
+        QCOMPARE(c.answer(&MacroCommands::stopRecord), QStringLiteral("ok:stopRecord success"));
+
+        Commands broken(false, true, false);
+        QCOMPARE(broken.answer(&MacroCommands::startRecord), QStringLiteral("fail:0:startRecord failed!"));
+        QVERIFY(broken.log().contains(QStringLiteral("Application Error: macro recording unavailable:")));
+    }
+};
+
+int runMacroCommandTests(int argc, char **argv)
+{
+    return runSuite<MacroCommandsTest>(argc, argv);
+}
+
+#include "tst_MacroCommands.moc"

@@ -5,9 +5,19 @@
 #include "app/SystemTray.h"
 #include "browser/ClientHandler.h"
 #include "browser/QCefWebView.h"
+#include "common/Log.h"
 #include "device/DeviceCommands.h"
+#include "device/DeviceHotkeys.h"
 #include "device/DeviceListCommand.h"
 #include "device/DeviceManager.h"
+#include "device/HotkeyCommands.h"
+#include "device/KeyMapLoader.h"
+#include "device/MacroCommands.h"
+#include "device/MacroRecorder.h"
+#include "device/VirtualDevice.h"
+#include "platform/InputInterceptor.h"
+#include "platform/KeyObserver.h"
+#include "platform/OutputDevice.h"
 #include "profiles/ClientIdentity.h"
 #include "profiles/ConfCommands.h"
 #include "profiles/ProfileCache.h"
@@ -49,15 +59,26 @@ void ClientServices::startServices()
     m_devices = std::make_unique<DeviceManager>();
     m_devices->start();
     m_desktop = std::make_unique<DesktopIntegration>();
+    m_hotkeys = std::make_unique<DeviceHotkeys>(*m_devices, m_conf);
+    m_keyMaps = std::make_unique<KeyMapLoader>(*m_devices->handler(), m_conf, *m_profiles);
+    OutputDevice::Opening output = OutputDevice::openSystem();
+    VLOG("window", output.logLine);
+    m_virtualDevice = std::make_unique<VirtualDevice>(std::move(output.device), &InputInterceptor::createSystem,
+                                                      *m_keyMaps);
+    m_recorder = std::make_unique<MacroRecorder>(KeyObserver::createSystem());
+
     m_commands = {std::make_unique<DeviceListCommand>(*m_devices->handler()),
                   std::make_unique<PackageUrlCheck>(m_browser),
                   std::make_unique<DeviceCommands>(*m_devices->handler()),
                   std::make_unique<ProfileCommands>(*m_profiles, m_pickedFiles),
                   std::make_unique<ViewCommands>(m_browser),
-                  std::make_unique<ConfCommands>(m_conf, *m_desktop)};
+                  std::make_unique<ConfCommands>(m_conf, *m_desktop),
+                  std::make_unique<HotkeyCommands>(*m_hotkeys, m_conf),
+                  std::make_unique<MacroCommands>(*m_virtualDevice, *m_recorder)};
     m_dispatcher.setTable(commandTable());
     // Before any request runs: getConf reports whether the shortcuts registered.
     std::get<std::unique_ptr<ConfCommands>>(m_commands)->registerShortcutsFromConf();
+    m_hotkeys->bindDeviceHotkeys();
     connectParts();
     m_window->setCommands(&m_dispatcher);
 }
@@ -93,6 +114,12 @@ void ClientServices::connectParts()
     connect(m_devices.get(), &DeviceManager::deviceData, &m_browser, &ClientHandler::sendOnDeviceData);
     connect(std::get<std::unique_ptr<DeviceListCommand>>(m_commands).get(), &DeviceListCommand::browserMessage,
             &m_browser, &ClientHandler::sendOnBrowserMsg);
+    connect(m_devices.get(), &DeviceManager::inputRescanRequested, m_virtualDevice.get(),
+            &VirtualDevice::reloadKeyMaps);
+    connect(std::get<std::unique_ptr<DeviceListCommand>>(m_commands).get(), &DeviceListCommand::captureFlagsCleared,
+            m_virtualDevice.get(), &VirtualDevice::clearCaptureFlags);
+    connect(m_recorder.get(), &MacroRecorder::macroItem, &m_browser, &ClientHandler::sendMacroItem);
+    // DeviceHotkeys::popupRequested (a device's settings page) waits for the pop-up views.
     connect(m_desktop.get(), &DesktopIntegration::fastSwitchActivated, window, &Window::showMouseConf);
     connect(m_desktop.get(), &DesktopIntegration::testToolActivated, window, &Window::showDebug);
     // Any orderly end (tray, page, session signals) writes what the page left pending.

@@ -13,13 +13,19 @@ class ClientHandler;
 class ConfCommands;
 class DesktopIntegration;
 class DeviceCommands;
+class DeviceHotkeys;
 class DeviceListCommand;
 class DeviceManager;
+class HotkeyCommands;
+class KeyMapLoader;
+class MacroCommands;
+class MacroRecorder;
 class PackageUrlCheck;
 class ProfileCache;
 class ProfileCommands;
 class SystemTray;
 class ViewCommands;
+class VirtualDevice;
 class Window;
 
 // The composition root: every part of the running client is created here, in start-up order, and
@@ -58,10 +64,15 @@ private:
     // The files the user picked in a file dialog: export and import may use them.
     UserPickedFiles m_pickedFiles;
     std::unique_ptr<DesktopIntegration> m_desktop;
+    std::unique_ptr<DeviceHotkeys> m_hotkeys;
+    std::unique_ptr<KeyMapLoader> m_keyMaps;
+    std::unique_ptr<VirtualDevice> m_virtualDevice;
+    std::unique_ptr<MacroRecorder> m_recorder;
     // The objects that run the page's commands, one per area (see app/CommandList.h).
     std::tuple<std::unique_ptr<DeviceListCommand>, std::unique_ptr<PackageUrlCheck>,
                std::unique_ptr<DeviceCommands>, std::unique_ptr<ProfileCommands>,
-               std::unique_ptr<ViewCommands>, std::unique_ptr<ConfCommands>>
+               std::unique_ptr<ViewCommands>, std::unique_ptr<ConfCommands>, std::unique_ptr<HotkeyCommands>,
+               std::unique_ptr<MacroCommands>>
         m_commands;
     CommandDispatcher m_dispatcher;
     std::unique_ptr<Window> m_window;

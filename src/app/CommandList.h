@@ -30,17 +30,23 @@
     X(goback, ViewCommands)                                                                        \
     X(goforward, ViewCommands)                                                                     \
     X(getConf, ConfCommands)                                                                       \
+    X(getHotKey, HotkeyCommands)                                                                   \
+    X(setHotKey, HotkeyCommands)                                                                   \
     X(setConf, ConfCommands)                                                                       \
     X(resetConf, ConfCommands)                                                                     \
     X(savexml, ProfileCommands)                                                                    \
-    X(saveXmlAs, ProfileCommands)
+    X(saveXmlAs, ProfileCommands)                                                                  \
+    X(startRecord, MacroCommands)                                                                  \
+    X(stopRecord, MacroCommands)                                                                   \
+    X(startVDevice, MacroCommands)                                                                 \
+    X(stopVDevice, MacroCommands)                                                                  \
+    X(keyMapChanged, MacroCommands)
 
 // Commands not built yet, in their dispatch order. Until one moves into the list above, a request
 // naming it is dropped without an answer, like any name that is not a command.
 #define VELMORA_PENDING_COMMANDS(X)                                                                \
-    X(loadurl) X(getHotKey) X(setHotKey) X(checkUpdate) X(modifyMouseSpeed)                        \
-    X(modifyMouseScrollLines) X(closeApp) X(startRecord) X(stopRecord) X(startVDevice)             \
-    X(stopVDevice) X(keyMapChanged) X(saveFileDialog) X(openFileDialog) X(openUrl)                 \
+    X(loadurl) X(checkUpdate) X(modifyMouseSpeed) X(modifyMouseScrollLines) X(closeApp)            \
+    X(saveFileDialog) X(openFileDialog) X(openUrl)                                                 \
     X(downloadFile) X(synchronizeConf) X(openView) X(closeView) X(sendMsgToMainBrowser)            \
     X(openFileDialogEx) X(setIME)
 

@@ -1,5 +1,7 @@
 #include "platform/HidEnumerator.h"
 
+#include "platform/HidEnumerator_Fake.h"
+
 #include "platform/UsbIds.h"
 
 #include <libudev.h>
@@ -60,5 +62,17 @@ public:
 
 std::unique_ptr<HidEnumerator> HidEnumerator::createSystem()
 {
+    // Simulated devices of other makers for demos and end-to-end tests, "1234:ABCD,5678:EF01"
+    // (vendor:product), listed instead of the machine's.
+    const QString simulated = qEnvironmentVariable("VELMORA_FAKE_HID");
+    if (!simulated.isEmpty()) {
+        QStringList paths;
+        for (const QString &ids : simulated.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+            const QStringList pair = ids.trimmed().toLower().split(QLatin1Char(':'));
+            if (pair.size() == 2)
+                paths.append(QStringLiteral("\\\\?\\hid#vid_%1&pid_%2#simulated").arg(pair.at(0), pair.at(1)));
+        }
+        return std::make_unique<FakeHidEnumerator>(paths);
+    }
     return std::make_unique<UdevHidEnumerator>();
 }

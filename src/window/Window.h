@@ -33,7 +33,6 @@ public:
     void setCommands(const CommandDispatcher *commands);
 
 signals:
-    void toogleChanged();
     // The page sent a request while there are no commands yet.
     void commandsWanted();
 

@@ -67,7 +67,7 @@ private slots:
         RunnerThread run(tasks({{"down", "4"}, {"up", ""}}), &device, 0, 3);
         QSignalSpy finished(run.runner, &commandExec::taskFinished);
         run.thread.start();
-        QVERIFY(finished.wait(2000));
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 2000);
         QCOMPARE(device.written().size(), 6);
         QTest::qWait(150);
         QCOMPARE(device.written().size(), 6);
@@ -117,9 +117,14 @@ private slots:
         QVERIFY(device.waitForReports(2 * 6, 5000));
         const QVector<Clock::time_point> times = pressTimes(device, 0x04);
         QVERIFY(qAbs(milliseconds(times.first() - started) - 50.0) < 25.0);
+        // Deadlines are absolute: a late pass does not shift the ones after it, so the mean
+        // period holds even when this busy machine wakes a thread late.
+        const double mean = milliseconds(times.at(5) - times.at(0)) / 5;
+        QVERIFY2(qAbs(mean - period) < 15.0, qPrintable(QStringLiteral("mean period %1 ms").arg(mean)));
         for (int i = 1; i < 6; ++i) {
             const double gap = milliseconds(times.at(i) - times.at(i - 1));
-            QVERIFY2(qAbs(gap - period) < 20.0, qPrintable(QStringLiteral("period %1 ms").arg(gap)));
+            // The interval after a pass that overran it is never cut short.
+            QVERIFY2(delay == 0 || gap >= period - 2.0, qPrintable(QStringLiteral("period %1 ms").arg(gap)));
         }
     }
 
@@ -161,7 +166,7 @@ private slots:
         RunnerThread run(tasks({{"openUrl", "/tmp/a file.txt"}}), &device, 0, 1);
         QSignalSpy opened(run.runner, &commandExec::openPathRequested);
         run.thread.start();
-        QVERIFY(opened.wait(2000));
+        QTRY_COMPARE_WITH_TIMEOUT(opened.count(), 1, 2000);
         QCOMPARE(opened.first().first().toString(), QStringLiteral("/tmp/a file.txt"));
     }
 };

@@ -1,6 +1,7 @@
 #include "device/DEVICE_FILTER.h"
 
 #include "common/LogCategories.h"
+#include "device/TimingThreads.h"
 #include "platform/InputInterceptor.h"
 
 #include <QMutexLocker>
@@ -52,6 +53,7 @@ void DEVICE_FILTER::requestStop()
 
 void DEVICE_FILTER::start()
 {
+    TimingThreads::raiseCurrentThread();
     Stroke stroke;
     while (!m_stopRequested && m_interceptor->receive(&stroke))
         handle(stroke);

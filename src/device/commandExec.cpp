@@ -1,6 +1,7 @@
 #include "device/commandExec.h"
 
 #include "device/MacroTaskPlayer.h"
+#include "device/TimingThreads.h"
 #include "platform/OutputDevice.h"
 #include "platform/OutputReport.h"
 
@@ -31,6 +32,7 @@ commandExec::~commandExec() = default;
 
 void commandExec::start()
 {
+    TimingThreads::raiseCurrentThread();
     if (m_tasks.isEmpty())
         return;
     if (m_playType == 0) {

@@ -1,6 +1,7 @@
 # Input and output for macros: the virtual output device (uinput, XTest), the input
 # interceptor (evdev grab + uinput pass-through, or a FIFO of simulated strokes), the key
-# observer (XInput 2.2), their fakes for tests, and the key code tables they share.
+# observer (XInput 2.2), their fakes for tests, the key code tables they share, and the raised
+# scheduling of the threads that capture and play.
 add_library(vel_platform_input STATIC
   ${CMAKE_CURRENT_LIST_DIR}/Set1ScanCodes.h ${CMAKE_CURRENT_LIST_DIR}/Set1ScanCodes.cpp
   ${CMAKE_CURRENT_LIST_DIR}/HidKeyUsages.h ${CMAKE_CURRENT_LIST_DIR}/HidKeyUsages.cpp
@@ -20,6 +21,7 @@ add_library(vel_platform_input STATIC
   ${CMAKE_CURRENT_LIST_DIR}/KeyObserver.h
   ${CMAKE_CURRENT_LIST_DIR}/KeyObserver_X11.cpp
   ${CMAKE_CURRENT_LIST_DIR}/KeyObserver_Fake.h ${CMAKE_CURRENT_LIST_DIR}/KeyObserver_Fake.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ThreadPriority.h ${CMAKE_CURRENT_LIST_DIR}/ThreadPriority_Linux.cpp
 )
 target_include_directories(vel_platform_input PUBLIC ${CMAKE_SOURCE_DIR}/src)
 target_link_libraries(vel_platform_input PUBLIC vel_common Qt5::Core PRIVATE PkgConfig::X11LIBS)

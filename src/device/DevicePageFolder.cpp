@@ -1,6 +1,6 @@
 #include "device/DevicePageFolder.h"
 
-#include "common/AppDirectory.h"
+#include "common/PagePaths.h"
 
 namespace DevicePageFolder {
 
@@ -9,7 +9,7 @@ QString path(const QString &device)
     if (device.isEmpty() || device == QLatin1String(".") || device == QLatin1String("..")
         || device.contains(QLatin1Char('/')) || device.contains(QLatin1Char('\\')) || device.contains(QChar(0)))
         return QString();
-    return AppDirectory::path() + QStringLiteral("/view/device/") + device;
+    return PagePaths::insideAppDirectory(QStringLiteral("view/device/") + device);
 }
 
 QString configurationXml(const QString &device)

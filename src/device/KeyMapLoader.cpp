@@ -1,6 +1,6 @@
 #include "device/KeyMapLoader.h"
 
-#include "common/AppDirectory.h"
+#include "common/PagePaths.h"
 #include "common/LogCategories.h"
 #include "device/ConfigurationXml.h"
 #include "device/DevicePageFolder.h"
@@ -18,12 +18,12 @@ KeyMapLoader::KeyMapLoader(devices_handler &devices, const ConfStore &conf, Prof
 
 QString KeyMapLoader::genericKeyboardPath()
 {
-    return AppDirectory::filePath(QString::fromUtf8("view/device/我的键盘/xml/configuration.xml"));
+    return PagePaths::insideAppDirectory(QString::fromUtf8("view/device/我的键盘/xml/configuration.xml"));
 }
 
 QString KeyMapLoader::genericMousePath()
 {
-    return AppDirectory::filePath(QString::fromUtf8("view/device/我的鼠标/xml/configuration.xml"));
+    return PagePaths::insideAppDirectory(QString::fromUtf8("view/device/我的鼠标/xml/configuration.xml"));
 }
 
 std::shared_ptr<const KeyMapSet> KeyMapLoader::load() const

@@ -4,10 +4,14 @@
 #include "MacroTestSuites.h"
 
 #include "device/ConfigurationXml.h"
+#include "device/DevicePageFolder.h"
 #include "device/KeyMapSet.h"
+#include "common/UserPickedFiles.h"
 #include "profiles/ProfileCommands.h"
 #include "RecordingCallback.h"
 
+#include <QDir>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -108,6 +112,19 @@ private slots:
         QVERIFY(fixture.profiles.cachedText(fixture.dir.filePath("view/escape/xml/configuration.xml")).isEmpty());
     }
 
+    void pageFoldersStayInsideTheViewFolder()
+    {
+        TempAppDir dir;
+        QTemporaryDir outside;
+        QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("view/device"))));
+        QVERIFY(QFile::link(outside.path(), dir.filePath(QStringLiteral("view/device/LINKED"))));
+        QCOMPARE(DevicePageFolder::path(QStringLiteral("VK870")), dir.filePath(QStringLiteral("view/device/VK870")));
+        QCOMPARE(DevicePageFolder::configurationXml(QStringLiteral("VK870")),
+                 dir.filePath(QStringLiteral("view/device/VK870/xml/configuration.xml")));
+        for (const char *name : {"", ".", "..", "../x", "a/b", "a\\b", "LINKED"})
+            QVERIFY2(DevicePageFolder::path(QLatin1String(name)).isEmpty(), name);
+    }
+
     // The generic maps come from the cache only: empty until the page opened them, then with the
     // page's unsaved edits.
     void genericMapsComeFromTheCacheWithThePagesEdits()
@@ -118,7 +135,8 @@ private slots:
         QCOMPARE(KeyMapLoader::genericKeyboardPath(), fixture.dir.filePath(keyboard));
         QVERIFY(fixture.loader.load()->keyboard.isEmpty());
 
-        ProfileCommands commands(fixture.profiles);
+        UserPickedFiles picked;
+        ProfileCommands commands(fixture.profiles, picked);
         auto answer = makeRecorder();
         commands.modifyProfile({{"filePath", keyboard}, {"xpath", "/conf/key"}, {"attribute", "scanCode"},
                                 {"attributeValue", "3"}},

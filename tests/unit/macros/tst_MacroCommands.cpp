@@ -11,6 +11,7 @@
 #include "platform/InputInterceptor_Fake.h"
 #include "platform/KeyObserver_Fake.h"
 #include "platform/OutputDevice_Fake.h"
+#include "common/UserPickedFiles.h"
 #include "profiles/ProfileCommands.h"
 
 #include <QFile>
@@ -99,7 +100,8 @@ private slots:
         c.interceptor->inject(stroke);
         QVERIFY(c.interceptor->waitForPassed(1, 2000));
 
-        ProfileCommands profiles(c.fixture.profiles);
+        UserPickedFiles picked;
+        ProfileCommands profiles(c.fixture.profiles, picked);
         auto edited = makeRecorder();
         profiles.modifyProfile({{"filePath", "view/device/OTHERKB/xml/configuration.xml"}, {"xpath", "/conf/*"},
                                 {"attribute", "scanCode"}, {"attributeValue", "31"}},

@@ -23,6 +23,8 @@ packages=(
   x11-xkb-utils
   # reading crash dumps: the crash handler's tests, and developers by hand
   lldb
+  # X's keycode maps (evdev, XFree86): the set-1 scan code table is checked against them
+  xkb-data
   # fuzzing and benchmarks
   clang libclang-rt-14-dev libbenchmark-dev curl
 )

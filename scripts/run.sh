@@ -21,23 +21,43 @@ cp "$root/sim/rizer/demo.json" "$run_dir/rizer-demo.json"
 export RIZER_SIM_CONFIG="$run_dir/rizer-demo.json"
 export RIZER_SIM_SOCKET="$run_dir/rizer.sock"
 
+# The macro demo (sim/input/README.md): a simulated keyboard of another maker, DEMOKB, whose page
+# package and product record are installed as the product lookup installs them; its strokes come
+# through a FIFO; build/sim/input/macro-demo drives the page through the DevTools endpoint.
+demo_view="$app/view/device/DEMOKB"
+mkdir -p "$demo_view"
+cp -r "$root/sim/input/demo-keyboard/." "$demo_view/"
+conf="$app/Resources/profiles/conf.xml"
+grep -q 'deviceId="1234ABCD"' "$conf" || sed -i 's#</root>#\t<conf deviceId="1234ABCD">\r\n\t\t<productInfo name="产品信息" productType="keyboard" productCategory="0" productName="Demo keyboard" productCN="DEMOKB" description="" device="DEMOKB" GHotKey="" />\r\n\t</conf>\r\n</root>#' "$conf"
+export VELMORA_FAKE_STROKES="$run_dir/strokes.fifo"
+export VELMORA_FAKE_HID="1234:ABCD"
+export QTWEBENGINE_REMOTE_DEBUGGING="127.0.0.1:${VELMORA_DEMO_DEVTOOLS_PORT:-18090}"
+demo="$root/$build/sim/input/macro-demo"
+
 client=("$app/Velclient" "--api-server=http://127.0.0.1:$port")
 echo "Velmora client: log in $run_dir/app.log; vendor server on http://127.0.0.1:$port"
 echo "Plug or unplug a simulated device: RIZER_SIM_SOCKET=$RIZER_SIM_SOCKET $app/rizerctl help"
+echo "Macro demo: the simulated keyboard's page is shown; press its key A with"
+echo "  VELMORA_FAKE_STROKES=$VELMORA_FAKE_STROKES $demo press 30"
 
 if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
-  (cd "$run_dir" && "${client[@]}")
+  (cd "$run_dir" && exec "${client[@]}") &
+  client_pid=$!
+  "$demo" open || true
+  wait $client_pid
   exit 0
 fi
 
 shot="$root/$build/screenshot.png"
 bash "$root/scripts/with-display.sh" bash -c '
-  cd "$1"; shift; shot=$1; shift
+  cd "$1"; shift; shot=$1; shift; demo=$1; shift
   trayer --edge top --align right --widthtype pixel --width 60 --height 24 >/dev/null 2>&1 &
   tray=$!
   "$@" & client=$!
-  sleep 12
+  sleep 8
+  "$demo" play "hello" || echo "macro demo: the macro was not typed (see app.log)"
+  sleep 1
   import -window root "$shot"
   kill $client $tray 2>/dev/null; wait $client 2>/dev/null || true
-' run "$run_dir" "$shot" "${client[@]}"
-echo "No display: the client ran under Xvfb; screenshot in $shot"
+' run "$run_dir" "$shot" "$demo" "${client[@]}"
+echo "No display: the client ran under Xvfb and played the macro demo; screenshot in $shot"

@@ -21,7 +21,8 @@ bool MacroRecorder::start(QString *error)
     stop();
     if (!m_observer->start(error))
         return false;
-    m_reference.start();
+    m_started.start();
+    m_haveLastEvent = false;
     m_first = true;
     m_held.clear();
     m_recording = true;
@@ -35,7 +36,7 @@ void MacroRecorder::stop()
     m_recording = false;
 }
 
-void MacroRecorder::onKey(int evdevCode, bool pressed)
+void MacroRecorder::onKey(int evdevCode, bool pressed, quint32 timeMs)
 {
     Set1ScanCodes::Code code;
     if (!m_recording || !Set1ScanCodes::fromEvdev(evdevCode, &code)) {
@@ -47,19 +48,22 @@ void MacroRecorder::onKey(int evdevCode, bool pressed)
         if (m_held.contains(keyCode))
             return;
         if (!m_first)
-            sendPause();
+            sendPause(timeMs);
         m_first = false;
         m_held.insert(keyCode);
     } else {
-        sendPause();
+        sendPause(timeMs);
         m_held.remove(keyCode);
     }
-    m_reference.start();
+    m_lastEvent = timeMs;
+    m_haveLastEvent = true;
     emit macroItem(QStringLiteral("0"), pressed ? QStringLiteral("1") : QStringLiteral("0"),
                    QString::number(code.makeCode), QString::number(code.e0 ? 1 : 0));
 }
 
-void MacroRecorder::sendPause()
+void MacroRecorder::sendPause(quint32 timeMs)
 {
-    emit macroItem(QStringLiteral("2"), QString::number(m_reference.elapsed()), QStringLiteral("0"), QStringLiteral("0"));
+    // Unsigned: the difference is right across the clock's wrap-around.
+    const qint64 pause = m_haveLastEvent ? qint64(quint32(timeMs - m_lastEvent)) : m_started.elapsed();
+    emit macroItem(QStringLiteral("2"), QString::number(pause), QStringLiteral("0"), QStringLiteral("0"));
 }

@@ -22,6 +22,7 @@ public:
     static std::unique_ptr<KeyObserver> createSystem();
 
 signals:
-    // A Linux evdev key code.
-    void keyEvent(int evdevCode, bool pressed);
+    // A Linux evdev key code, and when the key moved: milliseconds of a monotonic clock of the
+    // system's own (it wraps around after 49 days; differences stay right across the wrap).
+    void keyEvent(int evdevCode, bool pressed, quint32 timeMs);
 };

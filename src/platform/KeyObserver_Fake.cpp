@@ -8,8 +8,8 @@ bool FakeKeyObserver::start(QString *error)
     return m_starts;
 }
 
-void FakeKeyObserver::report(int evdevCode, bool pressed)
+void FakeKeyObserver::report(int evdevCode, bool pressed, quint32 timeMs)
 {
     if (m_running)
-        emit keyEvent(evdevCode, pressed);
+        emit keyEvent(evdevCode, pressed, timeMs);
 }

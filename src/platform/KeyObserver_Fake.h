@@ -13,12 +13,12 @@ public:
     void stop() override { m_running = false; }
     bool running() const { return m_running; }
 
-    // Reports a key as the system would, while running.
-    void press(int evdevCode) { report(evdevCode, true); }
-    void release(int evdevCode) { report(evdevCode, false); }
+    // Reports a key as the system would, while running, at the given time.
+    void press(int evdevCode, quint32 timeMs) { report(evdevCode, true, timeMs); }
+    void release(int evdevCode, quint32 timeMs) { report(evdevCode, false, timeMs); }
 
 private:
-    void report(int evdevCode, bool pressed);
+    void report(int evdevCode, bool pressed, quint32 timeMs);
 
     bool m_starts;
     bool m_running = false;

@@ -18,8 +18,7 @@ QStringList items(const QSignalSpy &spy)
         QStringList texts;
         for (const QVariant &text : item)
             texts.append(text.toString());
-        // Pauses vary: only their type is compared here.
-        list.append(texts.first() == "2" ? QStringLiteral("pause") : texts.join(QLatin1Char(' ')));
+        list.append(texts.join(QLatin1Char(' ')));
     }
     return list;
 }
@@ -50,25 +49,34 @@ private slots:
         FakeKeyObserver *observer = r.observer;
         const QSignalSpy &spy = r.spy;
         QVERIFY(r.recorder.recording());
-        observer->press(KEY_A);
-        QTest::qWait(60);
-        observer->press(KEY_A); // auto-repeat: nothing
-        observer->release(KEY_A);
-        observer->press(KEY_RIGHTCTRL);
-        observer->release(KEY_RIGHTCTRL);
-        observer->press(KEY_MACRO1); // no set-1 code: nothing
-        observer->release(KEY_B);    // never pressed: still a release
-        QCOMPARE(items(spy), (QStringList{"0 1 30 0", "pause", "0 0 30 0", "pause", "0 1 29 1", "pause", "0 0 29 1",
-                                          "pause", "0 0 48 0"}));
-        const int firstPause = spy.at(1).at(1).toInt();
-        QVERIFY2(firstPause >= 60 && firstPause < 1000, qPrintable(QString::number(firstPause)));
-        for (const QList<QVariant> &item : spy) {
-            if (item.first() == "2") {
-                QVERIFY(item.at(1).toInt() >= 0);
-                QCOMPARE(item.at(2).toString(), QStringLiteral("0"));
-                QCOMPARE(item.at(3).toString(), QStringLiteral("0"));
-            }
-        }
+        observer->press(KEY_A, 1000);
+        observer->press(KEY_A, 1030); // auto-repeat: nothing
+        observer->release(KEY_A, 1060);
+        observer->press(KEY_RIGHTCTRL, 1060);
+        observer->release(KEY_RIGHTCTRL, 1200);
+        observer->press(KEY_MACRO1, 1300); // no set-1 code: nothing
+        observer->release(KEY_B, 1450);    // never pressed: still a release
+        QCOMPARE(items(spy), (QStringList{"0 1 30 0", "2 60 0 0", "0 0 30 0", "2 0 0 0", "0 1 29 1", "2 140 0 0",
+                                          "0 0 29 1", "2 250 0 0", "0 0 48 0"}));
+    }
+
+    // The observer's clock wraps around after 49 days; a pause across the wrap stays right.
+    void pausesAcrossTheClocksWrapAreRight()
+    {
+        Recording r;
+        r.observer->press(KEY_A, 0xFFFFFFF0u);
+        r.observer->release(KEY_A, 0x10u);
+        QCOMPARE(r.spy.at(1).at(1).toString(), QStringLiteral("32"));
+    }
+
+    // A key held when recording began: its release comes with the pause since the start.
+    void aReleaseBeforeAnyPressPausesSinceTheStart()
+    {
+        Recording r;
+        QTest::qWait(50);
+        r.observer->release(KEY_A, 123456);
+        const int pause = r.spy.at(0).at(1).toInt();
+        QVERIFY2(pause >= 50 && pause < 2000, qPrintable(QString::number(pause)));
     }
 
     void stoppingEndsAndRestartingBeginsWithoutAPause()
@@ -77,12 +85,12 @@ private slots:
         FakeKeyObserver *observer = r.observer;
         MacroRecorder &recorder = r.recorder;
         QString error;
-        observer->press(KEY_A);
+        observer->press(KEY_A, 10);
         recorder.stop();
         QVERIFY(!observer->running());
-        observer->release(KEY_A);
+        observer->release(KEY_A, 20);
         QVERIFY(recorder.start(&error));
-        observer->press(KEY_A); // held keys are forgotten with the old recording
+        observer->press(KEY_A, 30); // held keys are forgotten with the old recording
         QCOMPARE(items(r.spy), (QStringList{"0 1 30 0", "0 1 30 0"}));
     }
 

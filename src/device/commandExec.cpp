@@ -13,8 +13,8 @@ namespace {
 using Clock = MacroRunControl::Clock;
 
 // The event loop wakes this much before a pass is due; the rest is slept to the deadline, so
-// the pass starts on time whatever the event loop's timer granularity.
-constexpr std::chrono::milliseconds kWakeAhead{2};
+// the pass starts on time whatever the event loop's timer granularity and wake-up delays.
+constexpr std::chrono::milliseconds kWakeAhead{5};
 
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "platform/OutputDevice.h"
 
+#include "common/LogCategories.h"
 #include "platform/OutputDevice_Uinput.h"
 #include "platform/OutputDevice_XTest.h"
 
@@ -9,11 +10,13 @@ const char kUinputNode[] = "/dev/uinput";
 
 OutputDevice::Opening OutputDevice::openSystem()
 {
+    qCDebug(lcPlatform, "....looking for our HID device (with UP=0x%x and Usage=0x%x)", 0xFF00u, 1u);
     QString uinputError;
     if (auto uinput = UinputOutputDevice::create(QLatin1String(kUinputNode), &uinputError)) {
         Opening opening{nullptr, QStringLiteral("Application Info: virtual output device: uinput (%1)")
                                      .arg(QLatin1String(kUinputNode))};
         opening.device = std::move(uinput);
+        qCDebug(lcPlatform, "Success: Found my device.. ");
         return opening;
     }
     QString xtestError;
@@ -21,8 +24,10 @@ OutputDevice::Opening OutputDevice::openSystem()
         Opening opening{nullptr, QStringLiteral("Application Info: virtual output device: %1; uinput not used: %2")
                                      .arg(xtest->backendName(), uinputError)};
         opening.device = std::move(xtest);
+        qCDebug(lcPlatform, "Success: Found my device.. ");
         return opening;
     }
+    qCDebug(lcPlatform, "Failure: Could not find our HID device ");
     return {nullptr, QStringLiteral("Application Error: no virtual output device: uinput: %1; X11 XTest: %2")
                          .arg(uinputError, xtestError)};
 }

@@ -13,10 +13,14 @@
 #include "platform/OutputReport.h"
 
 #include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QFile>
 #include <QtTest>
 
 #include <csignal>
 #include <fcntl.h>
+#include <thread>
 #include <vector>
 #include <unistd.h>
 
@@ -260,6 +264,66 @@ private slots:
         ::close(pipe.write);
         pipe.write = -1;
         QVERIFY(!reader.readAvailable(&strokes, &passThrough));
+    }
+
+    // This machine has neither /dev/uinput nor /dev/input: each backend says why it cannot work.
+    void unusableSystemDevicesSayWhy()
+    {
+        if (QFile::exists(QStringLiteral("/dev/uinput")))
+            QSKIP("this machine has /dev/uinput");
+        QString error;
+        QVERIFY(!UinputOutputDevice::create(QStringLiteral("/dev/uinput"), &error));
+        QCOMPARE(error, QStringLiteral("/dev/uinput: No such file or directory"));
+
+        const QByteArray display = qgetenv("DISPLAY");
+        qunsetenv("DISPLAY");
+        const OutputDevice::Opening opening = OutputDevice::openSystem();
+        qputenv("DISPLAY", display);
+        QVERIFY(!opening.device);
+        QCOMPARE(opening.logLine, QStringLiteral("Application Error: no virtual output device: uinput: /dev/uinput: "
+                                                 "No such file or directory; X11 XTest: no X display"));
+
+        const QByteArray fifo = qgetenv(FifoInputInterceptor::kEnvironmentVariable);
+        qunsetenv(FifoInputInterceptor::kEnvironmentVariable);
+        std::unique_ptr<InputInterceptor> interceptor = InputInterceptor::createSystem();
+        qputenv(FifoInputInterceptor::kEnvironmentVariable, fifo);
+        error.clear();
+        QVERIFY(!interceptor->open(&error));
+        QVERIFY2(error.contains(QStringLiteral("/dev/input")) || error.contains(QStringLiteral("/dev/uinput")),
+                 qPrintable(error));
+
+        FifoInputInterceptor unreachable(QStringLiteral("/nonexistent/strokes.fifo"));
+        QVERIFY(!unreachable.open(&error));
+        QCOMPARE(error, QStringLiteral("/nonexistent/strokes.fifo: No such file or directory"));
+    }
+
+    void fifoInterceptorReadsLinesAndRecordsPassedStrokes()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("strokes.fifo"));
+        FifoInputInterceptor interceptor(path);
+        QString error;
+        QVERIFY2(interceptor.open(&error), qPrintable(error));
+        QFile writer(path);
+        QVERIFY(writer.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+        writer.write("garbage\nkey HID\\VID_1234&PID_ABCD 30 dow");
+        writer.write("n\nmouse HID\\VID_1234&PID_ABCD 8\n");
+        Stroke stroke;
+        QVERIFY(interceptor.receive(&stroke));
+        QCOMPARE(stroke.code, quint16(30));
+        interceptor.send(stroke);
+        QVERIFY(interceptor.receive(&stroke));
+        QCOMPARE(stroke.state, quint16(8));
+        QFile passed(path + ".passed");
+        QVERIFY(passed.open(QIODevice::ReadOnly));
+        QCOMPARE(passed.readAll(), QByteArray("key HID\\VID_1234&PID_ABCD 30 down\n"));
+        // A receive blocked with nothing to read ends when woken from another thread.
+        std::thread waker([&interceptor] {
+            QThread::msleep(50);
+            interceptor.wake();
+        });
+        QVERIFY(!interceptor.receive(&stroke));
+        waker.join();
     }
 
     void hardwareIdsAreUpperCaseHex()

@@ -66,6 +66,7 @@ bool loadSimConfig(const QString &path, SimConfig *config, QString *error)
     loaded.timings.returnDelayMs = timing.value(QStringLiteral("returnDelayMs")).toInt(loaded.timings.returnDelayMs);
     loaded.timings.eventsPerChange =
         timing.value(QStringLiteral("eventsPerChange")).toInt(loaded.timings.eventsPerChange);
+    loaded.bootLoaderOwner = root.value(QStringLiteral("bootLoader")).toString();
     const QJsonArray devices = root.value(QStringLiteral("devices")).toArray();
     for (const QJsonValue &device : devices)
         loaded.devices.append(deviceSpec(device.toObject()));

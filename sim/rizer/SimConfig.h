@@ -23,7 +23,7 @@ struct SimDeviceSpec {
 };
 
 struct SimTimings {
-    int bootDelayMs = 2000;    // reset -> boot device present
+    int bootDelayMs = 2000;    // reset -> boot device present; negative: it never appears
     int returnDelayMs = 1000;  // finish -> device back with its new version
     int eventsPerChange = 5;   // library events per plug or unplug
 };
@@ -31,6 +31,8 @@ struct SimTimings {
 struct SimConfig {
     SimTimings timings;
     QVector<SimDeviceSpec> devices;
+    // DeviceID of a device that starts waiting in its boot loader (an update that never ended).
+    QString bootLoaderOwner;
 };
 
 // Reads the simulator's JSON file; false with a reason when it cannot be used.

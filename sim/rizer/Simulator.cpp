@@ -107,6 +107,17 @@ void Simulator::load()
     if (!loadSimConfig(m_configPath, &config, &error))
         std::fprintf(stderr, "rizer simulator: %s; no devices\n", qPrintable(error));
     m_config = config;
+    startInBootLoader();
+}
+
+void Simulator::startInBootLoader()
+{
+    const int owner = indexOf(m_config.bootLoaderOwner);
+    if (owner < 0)
+        return;
+    m_config.devices[owner].present = false;
+    m_bootOwner = owner;
+    m_bootPresent = true;
 }
 
 // ---- library calls -------------------------------------------------------------------------
@@ -275,7 +286,9 @@ int32_t Simulator::resetIntoBoot(const char *function, const char16_t *hardwareI
         const int index = static_cast<int>(&device - m_config.devices.data());
         m_bootOwner = index;
         plug(index, false);
-        after(m_config.timings.bootDelayMs, [this] { m_bootPresent = true; });
+        // A boot loader that never shows up stands for a device that did not restart.
+        if (m_config.timings.bootDelayMs >= 0)
+            after(m_config.timings.bootDelayMs, [this] { setBootPresent(true); });
         return RIZER_OK;
     });
 }
@@ -291,7 +304,13 @@ int32_t Simulator::eraseRom(const char16_t *hardwareId, int32_t magic)
 int32_t Simulator::bornRom(const char16_t *hardwareId, int32_t magic, const uint8_t *block, int32_t size,
                            int32_t offset)
 {
-    return onBootDevice("dcBornRom", hardwareId, magic, [&] { return m_bootLoader.write(block, size, offset); });
+    return onBootDevice("dcBornRom", hardwareId, magic, [&] {
+        const int32_t result = m_bootLoader.write(block, size, offset);
+        // The user pulls the device out in the middle of writing.
+        if (result == RIZER_OK && m_bootLeavesAfterChunks > 0 && --m_bootLeavesAfterChunks == 0)
+            setBootPresent(false);
+        return result;
+    });
 }
 
 int32_t Simulator::checkRom(const char16_t *hardwareId, int32_t magic, uint32_t length, uint32_t check)
@@ -306,7 +325,7 @@ int32_t Simulator::finishUpdateRom(const char16_t *hardwareId, int32_t magic)
         if (!m_bootLoader.checked())
             return kBadArgument;
         const int index = m_bootOwner;
-        m_bootPresent = false;
+        setBootPresent(false);
         m_bootOwner = -1;
         after(m_config.timings.returnDelayMs, [this, index] {
             SimDeviceSpec &device = m_config.devices[index];
@@ -328,6 +347,13 @@ void Simulator::plug(int index, bool present)
 {
     m_config.devices[index].present = present;
     queueEvents(index, present ? kArrival : kRemoval);
+}
+
+void Simulator::setBootPresent(bool present)
+{
+    m_bootPresent = present;
+    if (m_bootOwner >= 0)
+        queueEvents(m_bootOwner, present ? kArrival : kRemoval);
 }
 
 void Simulator::queueEvents(int index, uint32_t code)
@@ -445,6 +471,9 @@ QByteArray Simulator::stateText() const
     const QJsonObject state{
         {QStringLiteral("devices"), devices},
         {QStringLiteral("boot"), QJsonObject{{QStringLiteral("present"), m_bootPresent},
+                                             {QStringLiteral("owner"), m_bootOwner >= 0
+                                                                           ? m_config.devices.at(m_bootOwner).deviceId
+                                                                           : QString()},
                                              {QStringLiteral("erased"), m_bootLoader.erased()},
                                              {QStringLiteral("written"), m_bootLoader.written()},
                                              {QStringLiteral("checked"), m_bootLoader.checked()}}},
@@ -464,7 +493,8 @@ QByteArray Simulator::control(const QByteArray &line)
         return ok("commands: ping | state | plug ID | unplug ID | mem ID ADDRESS HEX | peek ID ADDRESS COUNT | "
                   "prop ID PROPID HEX | propget ID PROPID | data ID HEX | version ID VERSION | event VALUE | "
                   "fail FUNCTION [N|always|off] | slow FUNCTION|all MS | "
-                  "set bootDelayMs|returnDelayMs|eventsPerChange VALUE | reset  (see sim/rizer/README.md)");
+                  "set bootDelayMs|returnDelayMs|eventsPerChange VALUE | boot unplug [AFTER_CHUNKS] | boot plug | "
+                  "reset  (see sim/rizer/README.md)");
     if (command == "state")
         return ok(stateText());
     if (command == "reset") {
@@ -475,12 +505,14 @@ QByteArray Simulator::control(const QByteArray &line)
         m_reports.clear();
         m_bootOwner = -1;
         m_bootPresent = false;
+        m_bootLeavesAfterChunks = 0;
         m_bootLoader = SimBootLoader();
         QString reason;
         SimConfig config;
         if (!loadSimConfig(m_configPath, &config, &reason))
             return error(reason.toUtf8());
         m_config = config;
+        startInBootLoader();
         return ok();
     }
     if (command == "fail" && words.size() >= 2) {
@@ -511,7 +543,32 @@ QByteArray Simulator::control(const QByteArray &line)
             return error("unknown setting " + words.at(1));
         return ok();
     }
+    if (command == "boot")
+        return bootCommand(words);
     return deviceCommand(words);
+}
+
+QByteArray Simulator::bootCommand(const QList<QByteArray> &words)
+{
+    const QByteArray what = words.value(1);
+    if (what == "unplug" && words.size() == 3) {
+        // Armed ahead: counts the chunks of the next flash too.
+        m_bootLeavesAfterChunks = qMax(1, words.at(2).toInt());
+        return ok();
+    }
+    if (what == "unplug" && words.size() == 2) {
+        if (!m_bootPresent)
+            return error("no boot loader present");
+        setBootPresent(false);
+        return ok();
+    }
+    if (what == "plug" && words.size() == 2) {
+        if (m_bootOwner < 0 || m_bootPresent)
+            return error("no device left in its boot loader");
+        setBootPresent(true);
+        return ok();
+    }
+    return error("unknown command: " + words.join(' '));
 }
 
 QByteArray Simulator::deviceCommand(const QList<QByteArray> &words)

@@ -69,6 +69,11 @@ private:
     int indexOf(const QString &deviceId) const;
     bool isBootDevice(const char16_t *hardwareId) const;
     void plug(int index, bool present);
+    // The boot loader of m_bootOwner comes or goes, with the owner's arrival or removal events.
+    void setBootPresent(bool present);
+    // A device named by the configuration starts in its boot loader.
+    void startInBootLoader();
+    QByteArray bootCommand(const QList<QByteArray> &words);
     void queueEvents(int index, uint32_t code);
     void after(int ms, std::function<void()> action);
     void wake();
@@ -88,6 +93,7 @@ private:
     std::vector<Timer> m_timers;
     int m_bootOwner = -1;  // the device in its boot loader
     bool m_bootPresent = false;
+    int m_bootLeavesAfterChunks = 0; // > 0: the boot loader is pulled out after so many chunks
     SimBootLoader m_bootLoader;
 
     ControlSocket m_control;

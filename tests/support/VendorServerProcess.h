@@ -6,7 +6,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
-// The vendor-server binary as a child process on 127.0.0.1 with a free port, logging every
+// The vendor-server binary (sim/vendor-server) as a child process on 127.0.0.1 with a free port, logging every
 // request it receives so a test can check what the client sent.
 class VendorServerProcess
 {

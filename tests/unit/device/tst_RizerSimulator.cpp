@@ -1,6 +1,7 @@
 // The binding against the simulated device library: list, memory, events from the library's own
 // thread, injected failures and the firmware update flow.
 #include "RecordingCallback.h"
+#include "RizerControl.h"
 #include "TestDirs.h"
 #include "common/AppDirectory.h"
 #include "device/DeviceCommands.h"
@@ -9,7 +10,6 @@
 #include "device/devices_handler.h"
 #include "platform/DeviceNotifier_Fake.h"
 
-#include <QLocalSocket>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QThread>
@@ -247,19 +247,7 @@ private slots:
     }
 
 private:
-    QString control(const QString &line)
-    {
-        QLocalSocket socket;
-        socket.connectToServer(m_dir.filePath("ctl"));
-        if (!socket.waitForConnected(2000))
-            return QStringLiteral("no simulator");
-        socket.write(line.toUtf8() + '\n');
-        socket.waitForBytesWritten(2000);
-        QByteArray answer;
-        while (!answer.endsWith('\n') && socket.waitForReadyRead(5000))
-            answer += socket.readAll();
-        return QString::fromUtf8(answer).trimmed();
-    }
+    QString control(const QString &line) { return rizerControl(m_dir.filePath("ctl"), line); }
 
     QTemporaryDir m_dir;
     std::unique_ptr<devices_handler> m_handler;

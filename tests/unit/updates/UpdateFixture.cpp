@@ -1,0 +1,56 @@
+#include "UpdateFixture.h"
+
+#include "SimulatedRizer.h"
+#include "device/DeviceManager.h"
+#include "device/devices_handler.h"
+#include "net/ApiServer.h"
+#include "net/PackageWriter.h"
+#include "platform/DeviceNotifier_Fake.h"
+#include "profiles/ClientIdentity.h"
+#include "profiles/ConfStore.h"
+
+#include <QFile>
+#include <QJsonDocument>
+
+UpdateFixture::UpdateFixture(SimulatedRizer &rizer, bool withDevice)
+{
+    dir.write(QStringLiteral("Resources/profiles/conf.xml"),
+              "<?xml version=\"1.0\"?>\n<root>\n\t<client version=\"1.0.0\" />\n</root>\n");
+    conf = std::make_unique<ConfStore>();
+    conf->load(ClientIdentity::fromInterfaces({}));
+    devices_handler *handler = withDevice ? rizer.newHandler() : new devices_handler(RizerEntries());
+    rizer.control(QStringLiteral("reset"));
+    devices = std::make_unique<DeviceManager>(handler, new FakeDeviceNotifier);
+    devices->refresh();
+}
+
+UpdateFixture::~UpdateFixture() = default;
+
+bool UpdateFixture::startServer(const QJsonObject &routes)
+{
+    const QString description = m_served.filePath(QStringLiteral("server.json"));
+    QFile file(description);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.write(QJsonDocument(QJsonObject{{QStringLiteral("filesDir"), QStringLiteral(".")},
+                                         {QStringLiteral("routes"), routes}})
+                   .toJson());
+    file.close();
+    if (!server.start({QStringLiteral("-d"), description}))
+        return false;
+    setApiServer(server.baseUrl());
+    return true;
+}
+
+QString UpdateFixture::servePackage(const QString &name, const QMap<QString, QByteArray> &files, const QString &version)
+{
+    QList<PackageWriter::File> entries;
+    for (auto it = files.begin(); it != files.end(); ++it)
+        entries.append({it.key(), it.value()});
+    QByteArray container;
+    PackageWriter::buildUpdate(version, entries, &container);
+    QFile out(m_served.filePath(name));
+    if (out.open(QIODevice::WriteOnly))
+        out.write(container);
+    return QStringLiteral("${base}/files/") + name;
+}

@@ -14,10 +14,7 @@
 
 UpdateFixture::UpdateFixture(SimulatedRizer &rizer, bool withDevice)
 {
-    dir.write(QStringLiteral("Resources/profiles/conf.xml"),
-              "<?xml version=\"1.0\"?>\n<root>\n\t<client version=\"1.0.0\" />\n</root>\n");
-    conf = std::make_unique<ConfStore>();
-    conf->load(ClientIdentity::fromInterfaces({}));
+    useConf("<?xml version=\"1.0\"?>\n<root>\n\t<client version=\"1.0.0\" />\n</root>\n");
     devices_handler *handler = withDevice ? rizer.newHandler() : new devices_handler(RizerEntries());
     rizer.control(QStringLiteral("reset"));
     devices = std::make_unique<DeviceManager>(handler, new FakeDeviceNotifier);
@@ -25,6 +22,13 @@ UpdateFixture::UpdateFixture(SimulatedRizer &rizer, bool withDevice)
 }
 
 UpdateFixture::~UpdateFixture() = default;
+
+void UpdateFixture::useConf(const QByteArray &text)
+{
+    dir.write(QStringLiteral("Resources/profiles/conf.xml"), text);
+    conf = std::make_unique<ConfStore>();
+    conf->load(ClientIdentity::fromInterfaces({}));
+}
 
 bool UpdateFixture::startServer(const QJsonObject &routes)
 {

@@ -23,6 +23,8 @@ public:
     explicit UpdateFixture(SimulatedRizer &rizer, bool withDevice = true);
     ~UpdateFixture();
 
+    // Replaces conf.xml and loads the store from it again.
+    void useConf(const QByteArray &text);
     // Starts the vendor server with these routes (path -> route object) and points the client at it.
     bool startServer(const QJsonObject &routes);
     // An update package of these files (name -> bytes) below the served files; returns its URL as

@@ -8,3 +8,4 @@ int runHtmlInstallTests(int argc, char **argv);
 int runClientUpdateTests(int argc, char **argv);
 int runUpdateCheckTests(int argc, char **argv, SimulatedRizer &rizer);
 int runUpdateDialogTests(int argc, char **argv, SimulatedRizer &rizer);
+int runProductLookupTests(int argc, char **argv, SimulatedRizer &rizer);

@@ -1,6 +1,6 @@
 // The update area: firmware images and flashing (against the simulated device library), the HTML
 // and client installations, the update check and the update dialog (against the local vendor
-// server).
+// server), and the product-information lookup that installs devices' pages.
 #include "SimulatedRizer.h"
 #include "UpdateTestSuites.h"
 
@@ -16,5 +16,6 @@ int main(int argc, char **argv)
     failures += runClientUpdateTests(argc, argv);
     failures += runUpdateCheckTests(argc, argv, rizer);
     failures += runUpdateDialogTests(argc, argv, rizer);
+    failures += runProductLookupTests(argc, argv, rizer);
     return failures == 0 ? 0 : 1;
 }

@@ -15,12 +15,17 @@
 #include "device/MacroCommands.h"
 #include "device/MacroRecorder.h"
 #include "device/VirtualDevice.h"
+#include "device/devices_handler.h"
+#include "net/BootDeviceWatch.h"
+#include "net/UpdateCommands.h"
+#include "net/UpdateService.h"
 #include "platform/InputInterceptor.h"
 #include "platform/KeyObserver.h"
 #include "platform/OutputDevice.h"
 #include "profiles/ClientIdentity.h"
 #include "profiles/ConfCommands.h"
 #include "profiles/ProfileCache.h"
+#include "profiles/ProductLookup.h"
 #include "profiles/ProfileCommands.h"
 #include "window/ClientSize.h"
 #include "window/PackageUrlCheck.h"
@@ -57,7 +62,16 @@ void ClientServices::startServices()
     if (m_devices)
         return;
     m_devices = std::make_unique<DeviceManager>();
+    // The lookup hears the start-up check of every attached device.
+    m_productLookup = std::make_unique<ProductLookup>(m_conf);
+    connect(m_devices.get(), &DeviceManager::libraryDeviceLookupRequested, m_productLookup.get(),
+            &ProductLookup::checkLibraryDevice);
+    connect(m_devices.get(), &DeviceManager::productLookupRequested, m_productLookup.get(),
+            &ProductLookup::checkArrivedDevice);
     m_devices->start();
+    m_updates = std::make_unique<UpdateService>(m_conf, *m_devices);
+    m_updates->setMainWindow(m_window.get());
+    m_bootDeviceWatch = std::make_unique<BootDeviceWatch>(*m_devices->handler());
     m_desktop = std::make_unique<DesktopIntegration>();
     m_hotkeys = std::make_unique<DeviceHotkeys>(*m_devices, m_conf);
     m_keyMaps = std::make_unique<KeyMapLoader>(*m_devices->handler(), m_conf, *m_profiles);
@@ -74,7 +88,8 @@ void ClientServices::startServices()
                   std::make_unique<ViewCommands>(m_browser),
                   std::make_unique<ConfCommands>(m_conf, *m_desktop),
                   std::make_unique<HotkeyCommands>(*m_hotkeys, m_conf),
-                  std::make_unique<MacroCommands>(*m_virtualDevice, *m_recorder)};
+                  std::make_unique<MacroCommands>(*m_virtualDevice, *m_recorder),
+                  std::make_unique<UpdateCommands>(*m_updates)};
     m_dispatcher.setTable(commandTable());
     // Before any request runs: getConf reports whether the shortcuts registered.
     std::get<std::unique_ptr<ConfCommands>>(m_commands)->registerShortcutsFromConf();
@@ -95,6 +110,10 @@ void ClientServices::finishStartUp()
     connect(m_tray, &SystemTray::showWidget, window, &Window::onshowWidget);
     connect(m_tray, &SystemTray::closeApp, window, &Window::oncloseApp);
     window->enableShadow();
+    // A device an interrupted flash left in its boot loader comes first; while that dialog is
+    // open the automatic check stands back.
+    m_bootDeviceWatch->check();
+    m_updates->startCheck(false);
 }
 
 QSize ClientServices::startSize() const
@@ -122,6 +141,15 @@ void ClientServices::connectParts()
     // DeviceHotkeys::popupRequested (a device's settings page) waits for the pop-up views.
     connect(m_desktop.get(), &DesktopIntegration::fastSwitchActivated, window, &Window::showMouseConf);
     connect(m_desktop.get(), &DesktopIntegration::testToolActivated, window, &Window::showDebug);
+    connect(m_productLookup.get(), &ProductLookup::devicesChanged, &m_browser, &ClientHandler::sendDevicesChanged);
+    connect(m_updates.get(), &UpdateService::closeApp, window, &Window::oncloseApp);
+    // A device waiting in its boot loader shows up as a library event or as another maker's USB
+    // device, depending on the library.
+    connect(m_devices->handler(), &devices_handler::libraryEvent, m_bootDeviceWatch.get(), &BootDeviceWatch::check,
+            Qt::QueuedConnection);
+    connect(m_devices.get(), &DeviceManager::productLookupRequested, m_bootDeviceWatch.get(), &BootDeviceWatch::check);
+    connect(m_bootDeviceWatch.get(), &BootDeviceWatch::bootDeviceFound, m_updates.get(),
+            &UpdateService::offerFirmwareRecovery);
     // Any orderly end (tray, page, session signals) writes what the page left pending.
     connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, window, &Window::flushProfiles);
 }

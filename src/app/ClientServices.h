@@ -9,6 +9,7 @@
 #include "profiles/ConfStore.h"
 #include "window/CommandDispatcher.h"
 
+class BootDeviceWatch;
 class ClientHandler;
 class ConfCommands;
 class DesktopIntegration;
@@ -22,8 +23,11 @@ class MacroCommands;
 class MacroRecorder;
 class PackageUrlCheck;
 class ProfileCache;
+class ProductLookup;
 class ProfileCommands;
 class SystemTray;
+class UpdateCommands;
+class UpdateService;
 class ViewCommands;
 class VirtualDevice;
 class Window;
@@ -41,7 +45,8 @@ public:
 
     // The settings and the main window with its first show (hidden and minimised with
     // -autostart); the devices, the desktop integration and the page's commands once the page asks
-    // for them or has loaded; the tray after that.
+    // for them or has loaded (the product lookup of the attached devices with them); the tray, a
+    // look for a device left in its boot loader and the update check after that.
     void start(bool autostart);
 
     Window *mainWindow() const { return m_window.get(); }
@@ -54,12 +59,16 @@ private:
     QSize startSize() const;
     void connectParts();
     void startServices();
-    // The services if not yet there, the tray and the window's shadow.
+    // The services if not yet there, the tray and the window's shadow, then the boot-loader look
+    // and the automatic update check.
     void finishStartUp();
 
     ClientHandler &m_browser;
     ConfStore m_conf;
     std::unique_ptr<DeviceManager> m_devices;
+    std::unique_ptr<ProductLookup> m_productLookup;
+    std::unique_ptr<UpdateService> m_updates;
+    std::unique_ptr<BootDeviceWatch> m_bootDeviceWatch;
     std::unique_ptr<ProfileCache> m_profiles;
     // The files the user picked in a file dialog: export and import may use them.
     UserPickedFiles m_pickedFiles;
@@ -72,7 +81,7 @@ private:
     std::tuple<std::unique_ptr<DeviceListCommand>, std::unique_ptr<PackageUrlCheck>,
                std::unique_ptr<DeviceCommands>, std::unique_ptr<ProfileCommands>,
                std::unique_ptr<ViewCommands>, std::unique_ptr<ConfCommands>, std::unique_ptr<HotkeyCommands>,
-               std::unique_ptr<MacroCommands>>
+               std::unique_ptr<MacroCommands>, std::unique_ptr<UpdateCommands>>
         m_commands;
     CommandDispatcher m_dispatcher;
     std::unique_ptr<Window> m_window;

@@ -34,6 +34,7 @@
     X(setHotKey, HotkeyCommands)                                                                   \
     X(setConf, ConfCommands)                                                                       \
     X(resetConf, ConfCommands)                                                                     \
+    X(checkUpdate, UpdateCommands)                                                                 \
     X(savexml, ProfileCommands)                                                                    \
     X(saveXmlAs, ProfileCommands)                                                                  \
     X(startRecord, MacroCommands)                                                                  \
@@ -45,7 +46,7 @@
 // Commands not built yet, in their dispatch order. Until one moves into the list above, a request
 // naming it is dropped without an answer, like any name that is not a command.
 #define VELMORA_PENDING_COMMANDS(X)                                                                \
-    X(loadurl) X(checkUpdate) X(modifyMouseSpeed) X(modifyMouseScrollLines) X(closeApp)            \
+    X(loadurl) X(modifyMouseSpeed) X(modifyMouseScrollLines) X(closeApp)                          \
     X(saveFileDialog) X(openFileDialog) X(openUrl)                                                 \
     X(downloadFile) X(synchronizeConf) X(openView) X(closeView) X(sendMsgToMainBrowser)            \
     X(openFileDialogEx) X(setIME)

@@ -6,6 +6,8 @@
 #include "common/GlobalState.h"
 #include "common/Log.h"
 #include "net/ApiServer.h"
+#include "net/ClientUpdate.h"
+#include "platform/ProgramLauncher.h"
 
 #include <QDir>
 
@@ -23,15 +25,15 @@ int main(int argc, char *argv[])
     ClientApp::prepareEnvironment();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 
-    ClientApp clientApp;
-    ClientApp::Settings settings;
-    settings.cachePath = QDir::toNativeSeparators(QDir::tempPath() + QStringLiteral("/Cache"));
-    clientApp.initialize(settings);
-
-    ClientHandler clientHandler(clientApp, commandLine.url, commandLine.mouseCursorChangeDisabled);
-
     int exitCode = 0;
     {
+        ClientApp clientApp;
+        ClientApp::Settings settings;
+        settings.cachePath = QDir::toNativeSeparators(QDir::tempPath() + QStringLiteral("/Cache"));
+        clientApp.initialize(settings);
+
+        ClientHandler clientHandler(clientApp, commandLine.url, commandLine.mouseCursorChangeDisabled);
+
         Application app(argc, argv, clientHandler);
         TerminationSignals terminationSignals;
         if (!GlobalState::quitting()) {
@@ -40,5 +42,8 @@ int main(int argc, char *argv[])
         }
         clientHandler.setClosing();
     }
+    // The browser is gone: a client update waiting for the updater is handed over now.
+    if (GlobalState::updateReady())
+        ClientUpdate::launchUpdater(*ProgramLauncher::createSystem());
     return exitCode;
 }

@@ -12,7 +12,7 @@ add_library(vel_app STATIC
   ${CMAKE_CURRENT_LIST_DIR}/TerminationSignals.h ${CMAKE_CURRENT_LIST_DIR}/TerminationSignals.cpp
 )
 target_link_libraries(vel_app PUBLIC vel_common vel_crash vel_browser vel_window vel_conf vel_profiles vel_device vel_net
-  vel_macros vel_platform_desktop vel_tray Qt5::Widgets Qt5::Network)
+  vel_macros vel_updates vel_lookup vel_platform_launcher vel_platform_desktop vel_tray Qt5::Widgets Qt5::Network)
 
 add_executable(Velclient ${CMAKE_CURRENT_LIST_DIR}/main.cpp ${CMAKE_SOURCE_DIR}/src/resources/resources.qrc)
 target_link_libraries(Velclient PRIVATE vel_app)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "device/DeviceEntry.h"
+#include "profiles/Register.h"
 
 #include <QMap>
 #include <QObject>
@@ -9,7 +10,6 @@
 #include <QString>
 
 class ConfStore;
-class Register;
 
 // Looks up product information for devices the client has not seen before: a device of the
 // maker whose record names a page folder that is missing, and another maker's device without a

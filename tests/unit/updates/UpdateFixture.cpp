@@ -4,7 +4,7 @@
 #include "device/DeviceManager.h"
 #include "device/devices_handler.h"
 #include "net/ApiServer.h"
-#include "net/PackageWriter.h"
+#include "package/PackageWriter.h"
 #include "platform/DeviceNotifier_Fake.h"
 #include "profiles/ClientIdentity.h"
 #include "profiles/ConfStore.h"

@@ -277,6 +277,7 @@ void updateDlg::on_clientPackageDownLoadFinished(QString version)
     connect(uninstallButton, &QPushButton::clicked, this, &updateDlg::updateNow);
     stack->setCurrentWidget(pageFirst);
     m_restartOffered = true;
+    VLOG(kSource, QStringLiteral("Update Info: client %1 is ready, restart offered").arg(version));
     GlobalState::setUpdateReady(true);
     ClientUpdate::recordVersion(m_conf, version);
 }

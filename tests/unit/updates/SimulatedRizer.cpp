@@ -8,9 +8,6 @@
 
 #include <QFile>
 #include <QJsonDocument>
-#include <QtEndian>
-
-#include <zlib.h>
 
 namespace {
 
@@ -62,29 +59,6 @@ QJsonObject SimulatedRizer::state() const
     return QJsonDocument::fromJson(answer.mid(3).toUtf8()).object();
 }
 
-namespace {
-
-template <typename T>
-void putLittleEndian(QByteArray &bytes, int offset, T value)
-{
-    const T stored = qToLittleEndian(value);
-    bytes.replace(offset, sizeof(T), reinterpret_cast<const char *>(&stored), sizeof(T));
-}
-
-} // namespace
-
-QByteArray firmwareImageFile(const QByteArray &firmware, qint64 declaredLength)
-{
-    QByteArray file(FirmwareImage::MinimumFileSize, '\0');
-    putLittleEndian<qint32>(file, 0, FirmwareImage::Magic);
-    file.replace(FirmwareImage::FirmwareOffset, firmware.size(), firmware);
-    putLittleEndian<qint64>(file, FirmwareImage::LengthOffset, declaredLength == kRealLength ? firmware.size() : declaredLength);
-    const auto check = static_cast<quint32>(
-        crc32(0L, reinterpret_cast<const Bytef *>(firmware.constData()), static_cast<uInt>(firmware.size())));
-    putLittleEndian<quint32>(file, FirmwareImage::CheckOffset, check);
-    return file;
-}
-
 FirmwareFlasher::Timing quickFirmwareTiming()
 {
     FirmwareFlasher::Timing timing;
@@ -95,12 +69,4 @@ FirmwareFlasher::Timing quickFirmwareTiming()
     timing.afterChunk = 1;
     timing.beforeFinish = 10;
     return timing;
-}
-
-QByteArray sampleFirmware(int length)
-{
-    QByteArray bytes(length, '\0');
-    for (int i = 0; i < length; ++i)
-        bytes[i] = static_cast<char>((i * 31 + i / 2000) & 0xff);
-    return bytes;
 }

@@ -9,8 +9,6 @@
 #include <QString>
 #include <QTemporaryDir>
 
-#include <limits>
-
 class devices_handler;
 
 // The simulated device library (librizer.so of the build's application directory) for one test
@@ -35,12 +33,6 @@ private:
     QTemporaryDir m_dir;
 };
 
-// A firmware image file ("update.bin") around the firmware bytes, with their CRC-32 as the check
-// value. The declared length is the real one unless given.
-constexpr qint64 kRealLength = std::numeric_limits<qint64>::min();
-QByteArray firmwareImageFile(const QByteArray &firmware, qint64 declaredLength = kRealLength);
 // The flash's waits shortened: the boot loader is looked for 200, 400 and 700 ms after the reset
 // (4 s, 8 s and 13 s in the program).
 FirmwareFlasher::Timing quickFirmwareTiming();
-// Firmware bytes of the given length that differ from chunk to chunk.
-QByteArray sampleFirmware(int length);

@@ -1,10 +1,10 @@
 #include "UpdateFixture.h"
 
 #include "SimulatedRizer.h"
+#include "UpdatePackages.h"
 #include "device/DeviceManager.h"
 #include "device/devices_handler.h"
 #include "net/ApiServer.h"
-#include "package/PackageWriter.h"
 #include "platform/DeviceNotifier_Fake.h"
 #include "profiles/ClientIdentity.h"
 #include "profiles/ConfStore.h"
@@ -48,13 +48,6 @@ bool UpdateFixture::startServer(const QJsonObject &routes)
 
 QString UpdateFixture::servePackage(const QString &name, const QMap<QString, QByteArray> &files, const QString &version)
 {
-    QList<PackageWriter::File> entries;
-    for (auto it = files.begin(); it != files.end(); ++it)
-        entries.append({it.key(), it.value()});
-    QByteArray container;
-    PackageWriter::buildUpdate(version, entries, &container);
-    QFile out(m_served.filePath(name));
-    if (out.open(QIODevice::WriteOnly))
-        out.write(container);
+    UpdatePackages::write(m_served.filePath(name), files, version);
     return QStringLiteral("${base}/files/") + name;
 }

@@ -1,6 +1,7 @@
 // Firmware images are checked before anything touches the device; the flash runs the whole flow
 // against the simulated device library with shortened waits.
 #include "SimulatedRizer.h"
+#include "UpdatePackages.h"
 #include "TestDirs.h"
 #include "UpdateTestSuites.h"
 #include "LogCapture.h"
@@ -13,6 +14,9 @@
 #include <QtTest>
 
 #include <memory>
+
+using UpdatePackages::firmwareImageFile;
+using UpdatePackages::sampleFirmware;
 
 namespace {
 

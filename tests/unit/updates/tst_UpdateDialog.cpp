@@ -1,6 +1,7 @@
 // The update dialog driven through its slots: its pages and texts, the shared progress bar, and
 // the three installations with real downloads from the local vendor server.
 #include "SimulatedRizer.h"
+#include "UpdatePackages.h"
 #include "UpdateFixture.h"
 #include "UpdateTestSuites.h"
 #include "common/GlobalState.h"
@@ -18,6 +19,9 @@
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QtTest>
+
+using UpdatePackages::firmwareImageFile;
+using UpdatePackages::sampleFirmware;
 
 namespace {
 

@@ -34,6 +34,10 @@ export VELMORA_FAKE_HID="1234:ABCD"
 export QTWEBENGINE_REMOTE_DEBUGGING="127.0.0.1:${VELMORA_DEMO_DEVTOOLS_PORT:-18090}"
 demo="$root/$build/sim/input/macro-demo"
 
+# The demo's VM520 mouse has a product record but no page: at start the client looks it up on the
+# vendor server and installs its page. Removed here so that every run shows it.
+rm -rf "$app/view/device/VM520"
+
 client=("$app/Velclient" "--api-server=http://127.0.0.1:$port")
 echo "Velmora client: log in $run_dir/app.log; vendor server on http://127.0.0.1:$port"
 echo "Plug or unplug a simulated device: RIZER_SIM_SOCKET=$RIZER_SIM_SOCKET $app/rizerctl help"
@@ -49,8 +53,9 @@ if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
 fi
 
 shot="$root/$build/screenshot.png"
+dialog_shot="$root/$build/screenshot-update.png"
 bash "$root/scripts/with-display.sh" bash -c '
-  cd "$1"; shift; shot=$1; shift; demo=$1; shift
+  cd "$1"; shift; shot=$1; shift; demo=$1; shift; dialog_shot=$1; shift
   trayer --edge top --align right --widthtype pixel --width 60 --height 24 >/dev/null 2>&1 &
   tray=$!
   "$@" & client=$!
@@ -58,6 +63,14 @@ bash "$root/scripts/with-display.sh" bash -c '
   "$demo" play "hello" || echo "macro demo: the macro was not typed (see app.log)"
   sleep 1
   import -window root "$shot"
+  # The update dialog of the start-up check: the demo server offers an HTML update, answering
+  # after 9 s so that the dialog does not take the keyboard focus from the macro demo.
+  for _ in $(seq 40); do
+    dialog=$(xdotool search --onlyvisible --name "^Velmora Update$" 2>/dev/null | head -1)
+    [ -n "$dialog" ] && break
+    sleep 0.25
+  done
+  [ -n "$dialog" ] && import -window root "$dialog_shot"
   kill $client $tray 2>/dev/null; wait $client 2>/dev/null || true
-' run "$run_dir" "$shot" "$demo" "${client[@]}"
-echo "No display: the client ran under Xvfb and played the macro demo; screenshot in $shot"
+' run "$run_dir" "$shot" "$demo" "$dialog_shot" "${client[@]}"
+echo "No display: the client ran under Xvfb and played the macro demo; screenshot in $shot, the screen with the update dialog in $dialog_shot"

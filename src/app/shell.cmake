@@ -18,8 +18,11 @@ add_executable(Velclient ${CMAKE_CURRENT_LIST_DIR}/main.cpp ${CMAKE_SOURCE_DIR}/
 target_link_libraries(Velclient PRIVATE vel_app)
 set_target_properties(Velclient PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${VELMORA_APP_DIR})
 
-# The shipped settings file.
-add_custom_command(TARGET Velclient POST_BUILD
+# The shipped settings file, copied again whenever it changes.
+add_custom_command(OUTPUT ${VELMORA_APP_DIR}/Resources/profiles/conf.xml
   COMMAND ${CMAKE_COMMAND} -E make_directory ${VELMORA_APP_DIR}/Resources/profiles
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/src/resources/profiles/conf.xml
-          ${VELMORA_APP_DIR}/Resources/profiles/conf.xml)
+          ${VELMORA_APP_DIR}/Resources/profiles/conf.xml
+  DEPENDS ${CMAKE_SOURCE_DIR}/src/resources/profiles/conf.xml)
+add_custom_target(shipped_conf ALL DEPENDS ${VELMORA_APP_DIR}/Resources/profiles/conf.xml)
+add_dependencies(Velclient shipped_conf)

@@ -17,6 +17,8 @@ packages=(
   zlib1g-dev
   # global shortcuts, key observation and synthesis
   libxcb1-dev libxcb-keysyms1-dev libxi-dev libxtst-dev libx11-dev
+  # starting the updater with administrator rights when the user cannot write the installation
+  pkexec
   # a font with Chinese glyphs: the update dialog's texts are Chinese
   fonts-droid-fallback
   # running under a virtual display, a tray host, input synthesis, screenshots

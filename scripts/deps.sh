@@ -13,6 +13,8 @@ packages=(
   libudev-dev
   # package payloads (liblzma); the LZMA SDK sources for the compatibility test
   liblzma-dev lzma-dev
+  # SHA-1 of packages (with the processor's SHA instructions)
+  libssl-dev
   # CRC-32 of firmware images in the device-library simulator
   zlib1g-dev
   # global shortcuts, key observation and synthesis

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QByteArray>
-#include <QCryptographicHash>
 #include <QDataStream>
 
 // The container of update and sync packages:
@@ -24,11 +23,6 @@ constexpr qint64 MaxPayloadSize = 0x40000000; // 1 GiB
 constexpr int StreamVersion = QDataStream::Qt_5_1;
 
 // The digest a container carries: SHA-1 of everything from the LZMA properties on.
-inline QByteArray digestOf(const QByteArray &container)
-{
-    return QCryptographicHash::hash(
-        QByteArray::fromRawData(container.constData() + PropertiesOffset, container.size() - PropertiesOffset),
-        QCryptographicHash::Sha1);
-}
+QByteArray digestOf(const QByteArray &container);
 
 } // namespace PackageFormat

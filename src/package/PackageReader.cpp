@@ -9,6 +9,8 @@
 #include <QRegularExpression>
 #include <QtEndian>
 
+#include <thread>
+
 namespace {
 
 // Names are paths below the folder a package is unpacked into: relative, "/"-separated, and never
@@ -70,7 +72,20 @@ bool PackageReader::verify(bool hasVersion, const EntryHandler &onEntry)
     m_headerRead = false;
     m_count = 0;
     m_entriesError.clear();
-    if (!checkDigest() || !decodePayload(hasVersion, onEntry))
+    // The digest is computed on another core while the payload is decoded; nothing that decoding
+    // hands out leaves the caller's staging area unless both succeed. A bad digest is reported
+    // as such, whatever the decoding found.
+    bool digestMatches = false;
+    std::thread digest([this, &digestMatches] {
+        digestMatches = PackageFormat::digestOf(m_package)
+                        == m_package.mid(PackageFormat::DigestOffset, PackageFormat::DigestSize);
+    });
+    const bool decoded = decodePayload(hasVersion, onEntry);
+    digest.join();
+    m_package = QByteArray();
+    if (!digestMatches)
+        return fail(QStringLiteral("Update Error: bad SHA1 hash of update file!"));
+    if (!decoded)
         return false;
     readEntries(hasVersion, m_payload.size(), true, onEntry);
     return m_entriesError.isEmpty() || fail(m_entriesError);
@@ -79,13 +94,6 @@ bool PackageReader::verify(bool hasVersion, const EntryHandler &onEntry)
 QByteArray PackageReader::data(const Entry &entry) const
 {
     return QByteArray::fromRawData(m_payload.constData() + entry.offset, entry.size);
-}
-
-bool PackageReader::checkDigest()
-{
-    if (PackageFormat::digestOf(m_package) != m_package.mid(PackageFormat::DigestOffset, PackageFormat::DigestSize))
-        return fail(QStringLiteral("Update Error: bad SHA1 hash of update file!"));
-    return true;
 }
 
 bool PackageReader::decodePayload(bool hasVersion, const EntryHandler &onEntry)
@@ -101,7 +109,6 @@ bool PackageReader::decodePayload(bool hasVersion, const EntryHandler &onEntry)
     const LzmaCodec::Result result = LzmaCodec::decode(
         m_package.constData() + PackageFormat::PropertiesOffset, m_package.constData() + PackageFormat::HeaderSize,
         m_package.size() - PackageFormat::HeaderSize, declared, &m_payload, progress);
-    m_package = QByteArray();
     // A broken stream is reported as such, even when the files read so far had a fault too.
     if (result != LzmaCodec::Ok)
         return fail(QStringLiteral("Update Error: could not uncompress lzma, code: %1").arg(result));

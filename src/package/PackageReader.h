@@ -38,7 +38,6 @@ public:
 
 private:
     bool fail(const QString &line);
-    bool checkDigest();
     bool decodePayload(bool hasVersion, const EntryHandler &onEntry);
     // Lists the files that lie wholly within the first `decoded` bytes of the payload. Until the
     // end (`final`), running out of bytes only means "wait for more".

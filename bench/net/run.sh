@@ -13,10 +13,15 @@ done
 
 work=$(mktemp -d)
 server_pid=""
+load_pids=()
 cleanup() {
   [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null || true
+  stop_load
   rm -rf "$work"
 }
+# Extra load: one busy process per core, at normal priority, for the "loaded" measurements.
+start_load() { for _ in $(seq "$(nproc)"); do (while :; do :; done) & load_pids+=($!); done; }
+stop_load() { for p in "${load_pids[@]:-}"; do [ -n "$p" ] && kill "$p" 2>/dev/null || true; done; load_pids=(); }
 trap cleanup EXIT
 
 # --- download throughput -------------------------------------------------------------------
@@ -41,9 +46,26 @@ our_best=$(printf '%s\n' "${ours[@]}" | best)
 curl_best=$(printf '%s\n' "${theirs[@]}" | best)
 awk -v o="$our_best" -v c="$curl_best" 'BEGIN {
   mib = 200
-  printf "download 200 MiB: commonFileDownloader %.3f s (%.0f MiB/s), curl %.3f s (%.0f MiB/s), ratio %.2fx of curl (goal >= 0.9x)\n",
+  printf "download 200 MiB: commonFileDownloader %.3f s (%.0f MiB/s), curl %.3f s (%.0f MiB/s), ratio %.2fx of curl (goal >= 0.95x)\n",
          o, mib / o, c, mib / c, c / o
 }'
+# Pairs taken in turns under one busy process per core: the median of the per-pair ratios.
+paired_download() {
+  local ratios=()
+  for i in $(seq 9); do
+    if [ $((i % 2)) -eq 0 ]; then
+      o=$("$download_bin" "$url" | awk '{print $1}'); c=$(curl -s -o "$work/curl.bin" -w '%{time_total}' "$url")
+    else
+      c=$(curl -s -o "$work/curl.bin" -w '%{time_total}' "$url"); o=$("$download_bin" "$url" | awk '{print $1}')
+    fi
+    rm -f "$work/curl.bin"
+    ratios+=("$(awk -v o="$o" -v c="$c" 'BEGIN { printf "%.3f", c / o }')")
+  done
+  printf '%s\n' "${ratios[@]}" | sort -g | awk '{ r[NR] = $1 } END { printf "%s (pairs from %s to %s)", r[int((NR + 1) / 2)], r[1], r[NR] }'
+}
+start_load
+echo "download 200 MiB under load (one busy process per core): median ratio $(paired_download)x of curl (goal >= 0.95x)"
+stop_load
 kill "$server_pid"; server_pid=""
 rm -f "$work/files/big.bin"
 
@@ -64,8 +86,15 @@ for name, label in (("BM_ReadPackage", "read and check (no files written)"),
         ours = runs[name][clock]
         print(f"unpack 64 MiB payload, {label}, {clock.replace('_', ' ')}: {ours:.0f} ms, "
               f"raw liblzma decode {raw[clock]:.0f} ms, ratio {raw[clock] / ours:.2f}x of raw decode speed "
-              f"(goal >= 0.9x)")
+              f"(goal >= 0.95x)")
 PY
+# Taken in turns, so that both meet the same load; medians of 9 rounds and of the per-round ratios.
+for mode in "machine as it is" "one busy process per core added"; do
+  [ "$mode" != "machine as it is" ] && start_load
+  read -r raw_ms unpack_ms ratio < <("$unpack_bin" --paired 9 "$package")
+  stop_load
+  echo "unpack 64 MiB payload, full unpack against raw decode, taken in turns ($mode): raw $raw_ms ms, unpack $unpack_ms ms, median ratio ${ratio}x of raw decode speed (goal >= 0.95x)"
+done
 
 payload=$((16 * 4 * 1024 * 1024))
 pkg_size=$(stat -c %s "$package")

@@ -10,6 +10,7 @@
 #include <lzma.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -17,7 +18,10 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <vector>
 #include <cstring>
 
 namespace {
@@ -192,10 +196,55 @@ int measurePeak(const char *mode, const char *path)
     return ok ? 0 : 1;
 }
 
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+// --paired ROUNDS PACKAGE: the raw decode and the full unpack taken in turns (the order swapped
+// every round), so that both meet the same load on a shared machine. Prints the medians (ms) and
+// the median of the per-round ratios raw ÷ unpack (speed of the unpack against the raw decode).
+int measurePaired(int rounds, const char *path)
+{
+    const QString package = QString::fromLocal8Bit(path);
+    const QByteArray bytes = readAll(package);
+    std::vector<double> raw, unpack, ratios;
+    for (int round = 0; round < rounds; ++round) {
+        double rawMs = 0;
+        double unpackMs = 0;
+        for (int step = 0; step < 2; ++step) {
+            const bool rawTurn = (step == 0) == (round % 2 == 0);
+            if (rawTurn) {
+                QElapsedTimer timer;
+                timer.start();
+                QByteArray payload;
+                if (!rawDecode(bytes, &payload))
+                    return 1;
+                rawMs = timer.nsecsElapsed() / 1e6;
+            } else {
+                AppWithPackage target(package);
+                QElapsedTimer timer;
+                timer.start();
+                if (!target.unpack())
+                    return 1;
+                unpackMs = timer.nsecsElapsed() / 1e6;
+            }
+        }
+        raw.push_back(rawMs);
+        unpack.push_back(unpackMs);
+        ratios.push_back(rawMs / unpackMs);
+    }
+    std::printf("%.1f %.1f %.3f\n", median(raw), median(unpack), median(ratios));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
+    if (argc == 4 && std::strcmp(argv[1], "--paired") == 0)
+        return measurePaired(std::atoi(argv[2]), argv[3]);
     if (argc == 4 && std::strcmp(argv[1], "--peak") == 0)
         return measurePeak(argv[2], argv[3]);
     if (argc == 3 && std::strcmp(argv[1], "--write-package") == 0)

@@ -17,6 +17,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <signal.h>
+
 namespace Dialog = UpdateDialogOnScreen;
 
 namespace {
@@ -173,6 +175,23 @@ private slots:
         QVERIFY(Dialog::click(Dialog::kCloseButton));
         QVERIFY(Dialog::waitGone());
         QCOMPARE(run.app().stop(), 0);
+    }
+
+    // Asked to quit while the device is flashed, the program finishes the flash first.
+    void quitWaitsForTheFlash()
+    {
+        Scenario run;
+        const QString package = run.serve(QStringLiteral("fw.pkg"), {{QStringLiteral("update.bin"), firmwareImage(4000)}});
+        QVERIFY(run.start(offer("firmware", "firmwarePackage", package)));
+        QVERIFY(Dialog::waitShown());
+        QVERIFY(Dialog::click(Dialog::kMainButton));
+        QVERIFY(run.logShows(QStringLiteral("Update Info: ") + utf8("正在更新固件，请勿插拔鼠标")));
+        ::kill(pid_t(run.app().pid()), SIGTERM);
+        int exitCode = -1;
+        QVERIFY(run.app().waitForExit(30000, &exitCode));
+        QCOMPARE(exitCode, 0);
+        QVERIFY(run.app().log().contains(QStringLiteral("Update Info: ") + utf8("校验成功,启动设备。。。")));
+        QVERIFY(run.app().log().contains(QStringLiteral("Update Info: firmware flash ended: Flashed")));
     }
 
     // Pulled out while the image is written: the dialog says so; plugged in again, "重新更新"

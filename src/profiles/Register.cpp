@@ -78,9 +78,9 @@ void Register::writeRecord(const QJsonObject &ret)
     info.productCategory = ret.value(QStringLiteral("productCategory")).toString();
     info.productName = ret.value(QStringLiteral("productName")).toString();
     info.productNO = m_pageName;
-    const bool parsed = m_conf.editConfText(
+    const ConfStore::EditResult result = m_conf.editConfText(
         [&](pugi::xml_document &document) { ProductRecord::write(document, recordId(), info); });
-    if (!parsed)
+    if (result.status == ConfStore::EditResult::NotParsed)
         VLOG(kSource, QStringLiteral("load conf.xml file failed!"));
 }
 

@@ -168,7 +168,10 @@ private slots:
         QVERIFY(Dialog::waitShown());
         QVERIFY(Dialog::click(Dialog::kMainButton));
         QVERIFY(run.logShows(QStringLiteral("Update Info: ") + utf8("正在更新固件，请勿插拔鼠标")));
+        QElapsedTimer sinceReset;
+        sinceReset.start();
         QVERIFY(run.logShows(QStringLiteral("Update Info: ") + utf8("校验成功,启动设备。。。"), 30000));
+        QVERIFY2(sinceReset.elapsed() > 12000, qPrintable(QString::number(sinceReset.elapsed())));
         QTRY_COMPARE_WITH_TIMEOUT(run.keyboardVersion(), QStringLiteral("1.3.0"), 10000);
         // The page hears the keyboard leave for its boot loader and come back.
         QVERIFY(run.app().waitForEvents(QStringLiteral("devicesChanged"), 2, 10000).contains(QJsonArray{1}));

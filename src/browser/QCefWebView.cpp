@@ -81,6 +81,8 @@ void QCefWebView::createBrowser(const QSize &size)
             m_handler.OnQuery(request, callback);
     });
     connect(m_page, &WebPage::mainFrameNavigating, m_bridge, &PageBridge::startNewPage);
+    // Decided once per address the page shows, not for every request.
+    connect(m_page, &QWebEnginePage::urlChanged, this, [this](const QUrl &url) { m_pageTrusted = m_appPages.contains(url); });
     connect(m_page, &QWebEnginePage::loadStarted, this, [this] {
         m_userStopped = false;
         m_handler.OnLoadingStateChange(this);
@@ -106,18 +108,14 @@ void QCefWebView::createBrowser(const QSize &size)
 
 bool QCefWebView::pageMayUseCommands()
 {
-    const QUrl page = m_page->url();
-    if (page == m_trustedPage)
+    if (m_pageTrusted)
         return true;
-    if (m_appPages.contains(page)) {
-        m_trustedPage = page;
-        return true;
-    }
     // One line per page that tries, not one per request.
     if (m_refusedGeneration != m_bridge->generation()) {
         m_refusedGeneration = m_bridge->generation();
         Log::write(Log::Severity::Warning, "client_handler", __LINE__,
-                   QStringLiteral("dropped the requests of %1: not one of the application's pages").arg(page.toString()));
+                   QStringLiteral("dropped the requests of %1: not one of the application's pages")
+                       .arg(m_page->url().toString()));
     }
     return false;
 }

@@ -68,7 +68,7 @@ private:
 
     ClientHandler &m_handler;
     const ApplicationPages m_appPages;
-    QUrl m_trustedPage;
+    bool m_pageTrusted = false;
     quint64 m_refusedGeneration = 0;
     BrowserState m_browserState = kNone;
     QUrl m_url;

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QVector>
 
 #include "common/CommandArgs.h"
 
-// The command table: names compared case-sensitively, in table order; the first equal name runs.
+// The command table: names compared case-sensitively; of equal names the first in table order
+// runs (looked up by hash: the page asks for a command for every control it draws).
 class CommandDispatcher
 {
 public:
@@ -14,7 +16,7 @@ public:
         CommandFn run;
     };
 
-    void setTable(QVector<Entry> table) { m_table = std::move(table); }
+    void setTable(QVector<Entry> table);
     const QVector<Entry> &table() const { return m_table; }
 
     // False when no entry has the name: the request is dropped without an answer.
@@ -22,4 +24,5 @@ public:
 
 private:
     QVector<Entry> m_table;
+    QHash<QString, int> m_index; // name -> its first entry
 };

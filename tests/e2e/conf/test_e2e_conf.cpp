@@ -1,6 +1,7 @@
 // The client settings seen from the page of the real program: conf.xml on disk, the autostart
 // entry, a global shortcut set through setConf and pressed with xdotool, and the tray icon.
 #include "E2eApp.h"
+#include "OtherXClient.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -13,10 +14,7 @@
 #include <QtTest>
 
 #include <xcb/xcb.h>
-#include <xcb/xcb_keysyms.h>
 #include <X11/keysym.h>
-
-#include <cstdlib>
 
 namespace {
 
@@ -37,31 +35,6 @@ QString request(const QString &funcname, const QString &key = QString(), const Q
     }
     return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
 }
-
-// Another X client holding one combination for as long as it lives.
-class OtherXClient
-{
-public:
-    OtherXClient(xcb_keysym_t keysym, uint16_t modifiers) : m_connection(xcb_connect(nullptr, nullptr))
-    {
-        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
-        xcb_key_symbols_t *symbols = xcb_key_symbols_alloc(m_connection);
-        xcb_keycode_t *codes = xcb_key_symbols_get_keycode(symbols, keysym);
-        const xcb_void_cookie_t cookie = xcb_grab_key_checked(m_connection, 1, root, modifiers, codes ? codes[0] : 0,
-                                                              XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
-        xcb_generic_error_t *error = xcb_request_check(m_connection, cookie);
-        m_holding = error == nullptr;
-        std::free(error);
-        std::free(codes);
-        xcb_key_symbols_free(symbols);
-    }
-    ~OtherXClient() { xcb_disconnect(m_connection); }
-    bool holding() const { return m_holding; }
-
-private:
-    xcb_connection_t *m_connection;
-    bool m_holding = false;
-};
 
 } // namespace
 

@@ -10,6 +10,8 @@ bool DevToolsClient::open(const QUrl &webSocketUrl, int timeoutMs)
         const QJsonObject object = QJsonDocument::fromJson(message.toUtf8()).object();
         if (object.contains(QStringLiteral("id")))
             m_results.insert(object.value(QStringLiteral("id")).toInt(), object);
+        else if (object.contains(QStringLiteral("method")))
+            m_events[object.value(QStringLiteral("method")).toString()].append(object.value(QStringLiteral("params")));
     });
     m_socket.open(webSocketUrl);
     return E2eApp::waitUntil([this] { return m_socket.state() == QAbstractSocket::ConnectedState; },
@@ -25,6 +27,11 @@ QJsonValue DevToolsClient::evaluate(const QString &expression, int timeoutMs)
                                       timeoutMs);
     return response.value(QStringLiteral("result")).toObject().value(QStringLiteral("result")).toObject()
         .value(QStringLiteral("value"));
+}
+
+QJsonArray DevToolsClient::events(const QString &method) const
+{
+    return m_events.value(method);
 }
 
 QJsonObject DevToolsClient::call(const QString &method, const QJsonObject &params, int timeoutMs)

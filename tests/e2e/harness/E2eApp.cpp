@@ -228,6 +228,38 @@ bool E2eApp::navigate(const QString &url, int timeoutMs)
     }, timeoutMs);
 }
 
+QJsonObject E2eApp::devtools(const QString &method, const QJsonObject &params, int timeoutMs)
+{
+    if (!m_devtools)
+        return {};
+    const QJsonObject response = m_devtools->call(method, params, timeoutMs);
+    return response.contains(QStringLiteral("error")) ? QJsonObject() : response.value(QStringLiteral("result")).toObject();
+}
+
+QJsonArray E2eApp::devtoolsEvents(const QString &method) const
+{
+    return m_devtools ? m_devtools->events(method) : QJsonArray();
+}
+
+bool E2eApp::openPage(const QString &address, int timeoutMs)
+{
+    // A marker on the old document tells it apart from the new one.
+    const QString script = QStringLiteral(
+        "(function () {"
+        "  var target = new URL(%1, location.href.replace(/\\/view\\/.*$/, '/view/'));"
+        "  window.__leaving = true;"
+        "  if (target.pathname === location.pathname) { location.hash = target.hash; location.reload(); }"
+        "  else location.href = target.href;"
+        "  return true;"
+        "})()").arg(jsString(address));
+    if (!eval(script).toBool())
+        return false;
+    return waitUntil([this] {
+        return eval(QStringLiteral("!window.__leaving && document.readyState === 'complete' && typeof cefQuery === 'function'"),
+                    2000).toBool();
+    }, timeoutMs);
+}
+
 E2eApp::Answer E2eApp::query(const QString &request, int waitMs)
 {
     const QString script = QStringLiteral(

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QJsonArray>
+#include <QJsonObject>
 #include <QJsonValue>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -53,8 +54,17 @@ public:
     // Loads an address in the main view as the program itself would (not as a page's script),
     // and waits until the view shows something else than before.
     bool navigate(const QString &url, int timeoutMs = 15000);
+    // Any DevTools method on the main page ("Page.captureScreenshot", "Log.enable"); its result
+    // object, empty on error or time-out.
+    QJsonObject devtools(const QString &method, const QJsonObject &params = {}, int timeoutMs = 10000);
+    // The parameters of the DevTools events of that method the page sent so far (enable their
+    // domain first), oldest first.
+    QJsonArray devtoolsEvents(const QString &method) const;
     // Connects again to the main page (after its render process was replaced).
     bool reconnect(int timeoutMs = 20000) { return connectDevTools(timeoutMs); }
+    // Shows view/<address> ("device/VK870/index.html#tab=macros") in the main window, loading it
+    // afresh also when only the hash differs, and waits until it has loaded and its bridge is up.
+    bool openPage(const QString &address, int timeoutMs = 15000);
     // Sends one bridge request from the page and waits for its answer.
     Answer query(const QString &request, int waitMs = 5000);
     // Page events recorded by the test page (or installRecorder) under this name, oldest first.

@@ -1,0 +1,103 @@
+// Writes pictures of the shipped pages, in English and Chinese, for people to look at:
+// page_screenshots OUTPUT_FOLDER. Runs the real program with the simulated devices (the
+// demo file beside the simulated library) and captures the page through DevTools.
+#include "E2eApp.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QJsonObject>
+#include <QTextStream>
+
+namespace {
+
+struct Screen {
+    const char *name;
+    const char *address; // relative to view/
+};
+
+const Screen kScreens[] = {
+    {"devices", "index.html#devices"},
+    {"settings", "index.html#settings"},
+    {"device", "device/VK870/index.html#device=VK870-0001"},
+    {"mouse", "device/VM310/index.html#device=VM310-0001"},
+    {"macros", "device/VK870/index.html#device=VK870-0001&tab=macros"},
+    {"macro-editor", "device/VK870/index.html#device=VK870-0001&tab=macros&edit=0"},
+};
+
+// The page has drawn what it waits for: nothing says it is still reading.
+const char kSettled[] =
+    "new Promise(function (done) {"
+    "  var start = Date.now();"
+    "  (function look() {"
+    "    var busy = /…|\\.\\.\\./.test(document.body.innerText) && /(Looking|Reading|正在)/.test(document.body.innerText);"
+    "    if ((document.readyState === 'complete' && !busy) || Date.now() - start > 8000) setTimeout(function () { done(true); }, 600);"
+    "    else setTimeout(look, 100);"
+    "  })();"
+    "})";
+
+bool capture(E2eApp &app, const QString &path)
+{
+    const QJsonObject shot = app.devtools(QStringLiteral("Page.captureScreenshot"), {{"format", "png"}}, 20000);
+    const QByteArray png = QByteArray::fromBase64(shot.value(QStringLiteral("data")).toString().toLatin1());
+    QFile file(path);
+    return !png.isEmpty() && file.open(QIODevice::WriteOnly) && file.write(png) == png.size();
+}
+
+bool show(E2eApp &app, const QString &address)
+{
+    return app.openPage(address) && app.eval(QString::fromLatin1(kSettled), 15000).toBool();
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication application(argc, argv);
+    QTextStream err(stderr);
+    if (argc != 2) {
+        err << "usage: page_screenshots OUTPUT_FOLDER\n";
+        return 2;
+    }
+    const QDir out(QString::fromLocal8Bit(argv[1]));
+    QDir().mkpath(out.path());
+
+    E2eApp app;
+    app.writeFile(QStringLiteral("Resources/profiles/conf.xml"), readFile(QStringLiteral(VELMORA_SHIPPED_CONF)));
+    app.writeFile(QStringLiteral("view/device/VK870/xml/configuration.xml"),
+                  readFile(QStringLiteral(VELMORA_FIXTURES "/page/keyboard-macros.xml")));
+    if (!app.start()) {
+        err << "the program did not show its page\n";
+        return 1;
+    }
+    int failures = 0;
+    for (const char *language : {"en", "zh"}) {
+        app.query(QStringLiteral(R"({"funcname":"setConf","confKey":"language","confValue":"%1"})").arg(QLatin1String(language)));
+        for (const Screen &screen : kScreens) {
+            const QString file = out.filePath(QStringLiteral("%1-%2.png").arg(QLatin1String(language), QLatin1String(screen.name)));
+            if (!show(app, QLatin1String(screen.address)) || !capture(app, file)) {
+                err << "could not capture " << file << "\n";
+                ++failures;
+            }
+        }
+    }
+    // The same pages with the system in dark mode.
+    app.devtools(QStringLiteral("Emulation.setEmulatedMedia"),
+                 {{"features", QJsonArray{QJsonObject{{"name", "prefers-color-scheme"}, {"value", "dark"}}}}});
+    for (const Screen &screen : {kScreens[0], kScreens[2], kScreens[5]}) {
+        const QString file = out.filePath(QStringLiteral("dark-%1.png").arg(QLatin1String(screen.name)));
+        if (!show(app, QLatin1String(screen.address)) || !capture(app, file)) {
+            err << "could not capture " << file << "\n";
+            ++failures;
+        }
+    }
+    app.stop();
+    QTextStream(stdout) << "screenshots in " << out.absolutePath() << "\n";
+    return failures ? 1 : 0;
+}

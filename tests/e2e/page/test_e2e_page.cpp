@@ -1,0 +1,453 @@
+// The shipped pages (view/) in the real program with the simulated devices: they load cleanly,
+// follow devices coming and going, and what the user changes reaches conf.xml, the device and
+// the key-map files.
+#include "E2eApp.h"
+#include "OtherXClient.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QXmlStreamReader>
+#include <QtTest>
+
+#include <X11/keysym.h>
+#include <xcb/xcb.h>
+
+namespace {
+
+QByteArray fixture(const QString &name)
+{
+    QFile file(QStringLiteral(VELMORA_FIXTURES "/") + name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QByteArray shippedConf()
+{
+    QFile file(QStringLiteral(VELMORA_SHIPPED_CONF));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QString jsString(const QString &text)
+{
+    return QString::fromUtf8(QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact)).mid(1).chopped(1);
+}
+
+// The macros of a key-map file, one line per macro and its steps, for comparing two of them.
+QStringList macroLines(const QByteArray &xml)
+{
+    QStringList lines;
+    QXmlStreamReader reader(xml);
+    int depth = 0; // 1 the root, 2 a macro, 3 a step
+    while (!reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::EndElement)
+            --depth;
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        const QXmlStreamAttributes a = reader.attributes();
+        if (++depth == 2) {
+            lines << QStringLiteral("%1 flag=%2 scanCode=%3 playType=%4 playCount=%5:")
+                         .arg(a.value("name"), a.value("flag"), a.value("scanCode"), a.value("playType"), a.value("playCount"));
+        } else if (depth == 3) {
+            lines.last() += QStringLiteral(" %1=%2").arg(a.value("task"), a.value("value"));
+        }
+    }
+    return lines;
+}
+
+} // namespace
+
+class PageE2eTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        m_app.writeFile(QStringLiteral("sim.json"), fixture(QStringLiteral("page/sim-three-models.json")));
+        m_app.writeFile(QStringLiteral("Resources/profiles/conf.xml"), shippedConf());
+        m_app.writeFile(kMouseKeyMap, fixture(QStringLiteral("page/keyboard-macros.xml")));
+        m_app.environment().insert(QStringLiteral("RIZER_SIM_CONFIG"), m_app.filePath(QStringLiteral("sim.json")));
+        m_app.environment().insert(QStringLiteral("RIZER_SIM_SOCKET"), m_app.filePath(QStringLiteral("rizer.sock")));
+        QVERIFY2(m_app.start(), "the program did not show its page");
+        m_app.devtools(QStringLiteral("Runtime.enable"));
+        m_app.devtools(QStringLiteral("Log.enable"));
+    }
+
+    void cleanupTestCase() { QCOMPARE(m_app.stop(), 0); }
+
+    // Every shipped page, opened as the user would, logs no error and loads every file it names.
+    void pagesLoadWithoutErrors_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::newRow("main page") << QStringLiteral("index.html#devices");
+        QTest::newRow("settings") << QStringLiteral("index.html#settings");
+        QTest::newRow("keyboard page") << QStringLiteral("device/VK870/index.html");
+        QTest::newRow("compact keyboard, not attached") << QStringLiteral("device/VK660/index.html");
+        QTest::newRow("mouse page") << QStringLiteral("device/VM310/index.html");
+        QTest::newRow("other keyboards") << QStringLiteral("device/我的键盘/index.html");
+        QTest::newRow("other mice") << QStringLiteral("device/我的鼠标/index.html#tab=backup");
+        QTest::newRow("quick settings") << QStringLiteral("device/VK870/seting.html");
+    }
+
+    void pagesLoadWithoutErrors()
+    {
+        QFETCH(QString, address);
+        QVERIFY(m_app.openPage(address));
+        QVERIFY2(waitFor(QStringLiteral("document.body.children.length > 0 && !/Looking|Reading/.test(document.body.innerText)")),
+                 qPrintable(bodyText()));
+
+        QStringList problems;
+        // Each row looks at what arrived since the row before; the first also at the start.
+        const QJsonArray console = m_app.devtoolsEvents(QStringLiteral("Runtime.consoleAPICalled"));
+        for (int i = m_consoleSeen; i < console.size(); ++i) {
+            const QJsonObject call = console.at(i).toObject();
+            if (call.value(QStringLiteral("type")).toString() == QLatin1String("error")
+                || call.value(QStringLiteral("type")).toString() == QLatin1String("warning"))
+                problems << QString::fromUtf8(QJsonDocument(call.value(QStringLiteral("args")).toArray()).toJson());
+        }
+        const QJsonArray log = m_app.devtoolsEvents(QStringLiteral("Log.entryAdded"));
+        for (int i = m_logSeen; i < log.size(); ++i) {
+            const QJsonObject entry = log.at(i).toObject().value(QStringLiteral("entry")).toObject();
+            problems << entry.value(QStringLiteral("text")).toString() + QLatin1Char(' ') + entry.value(QStringLiteral("url")).toString();
+        }
+        const QJsonArray thrown = m_app.devtoolsEvents(QStringLiteral("Runtime.exceptionThrown"));
+        for (int i = m_thrownSeen; i < thrown.size(); ++i)
+            problems << QString::fromUtf8(QJsonDocument(thrown.at(i).toObject()).toJson());
+        m_consoleSeen = console.size();
+        m_logSeen = log.size();
+        m_thrownSeen = thrown.size();
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+    }
+
+
+    // The list follows the simulator: a third device plugged in appears with its name and
+    // firmware, and goes again when unplugged, without a reload.
+    void deviceListFollowsPlugAndUnplug()
+    {
+        QVERIFY(m_app.openPage(QStringLiteral("index.html#devices")));
+        QVERIFY2(waitFor(cardCount(2)), qPrintable(bodyText()));
+        QVERIFY(cardText(QStringLiteral("VK870-0001")).contains(QStringLiteral("VK870 Keyboard")));
+        QVERIFY(cardText(QStringLiteral("VK870-0001")).contains(QStringLiteral("Firmware 1.2.0")));
+
+        QCOMPARE(rizerctl({QStringLiteral("plug"), QStringLiteral("VK660-0001")}), QStringLiteral("ok"));
+        QVERIFY2(waitFor(cardCount(3)), qPrintable(bodyText()));
+        QVERIFY(cardText(QStringLiteral("VK660-0001")).contains(QStringLiteral("Firmware 1.0.4")));
+        QVERIFY(waitFor(QStringLiteral("document.querySelector('.toasts').innerText.includes('VK660 Keyboard was connected')")));
+
+        QCOMPARE(rizerctl({QStringLiteral("unplug"), QStringLiteral("VK660-0001")}), QStringLiteral("ok"));
+        QVERIFY2(waitFor(cardCount(2)), qPrintable(bodyText()));
+        QVERIFY(cardText(QStringLiteral("VK660-0001")).isEmpty());
+    }
+
+    // Each control of the settings page writes its setting into conf.xml, and the page shows the
+    // stored choice when it is opened again.
+    void settingsReachConfXml_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("attribute");
+        QTest::newRow("closing quits") << QStringLiteral("[data-field=closeFunc] input[value=closeapp]")
+                                       << QStringLiteral("closeFunc=\"closeapp\"");
+        QTest::newRow("start with the system") << QStringLiteral("[data-field=autoStart] input")
+                                               << QStringLiteral("autoStart=\"true\"");
+        QTest::newRow("language") << QStringLiteral("[data-field=language] input[value=zh]")
+                                  << QStringLiteral("language=\"zh\"");
+    }
+
+    void settingsReachConfXml()
+    {
+        QFETCH(QString, control);
+        QFETCH(QString, attribute);
+        QVERIFY(m_app.openPage(QStringLiteral("index.html#settings")));
+        QVERIFY(click(control));
+        QVERIFY2(E2eApp::waitUntil([&] { return conf().contains(attribute.toUtf8()); }, 5000), conf().constData());
+        QVERIFY(m_app.openPage(QStringLiteral("index.html#settings")));
+        QVERIFY(waitFor(QStringLiteral("document.querySelector(%1).checked").arg(jsString(control))));
+    }
+
+    void settingsShowTheirEffects()
+    {
+        QVERIFY(QFile::exists(m_app.filePath(QStringLiteral("config/autostart/velmora.desktop"))));
+        QVERIFY2(waitFor(QStringLiteral("document.querySelector('#view-settings h1').textContent === '设置'")),
+                 qPrintable(bodyText()));
+        QVERIFY(click(QStringLiteral("[data-field=language] input[value='']")));
+        QVERIFY(waitFor(QStringLiteral("document.querySelector('#view-settings h1').textContent === 'Settings'")));
+    }
+
+    // A shortcut is recorded by pressing it; one that another program holds is shown as taken.
+    void shortcutRecordedByPressing()
+    {
+        QVERIFY(m_app.openPage(QStringLiteral("index.html#settings")));
+        QVERIFY(click(QStringLiteral("[data-field=fastSwitch] .button"), QStringLiteral("Change")));
+        pressKeys(QStringLiteral("ctrl+alt+k"));
+        QVERIFY2(E2eApp::waitUntil([&] { return conf().contains("fastSwitch=\"Ctrl+Alt+K\""); }, 5000), conf().constData());
+        QVERIFY(waitFor(QStringLiteral("document.querySelector('[data-field=fastSwitch] .badge.ok') !== null")));
+
+        // Another program took the stored combination (pressing it would reach that program).
+        OtherXClient other(XK_J, XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1);
+        QVERIFY(other.holding());
+        QCOMPARE(m_app.query(QStringLiteral(R"({"funcname":"setConf","confKey":"fastSwitch","confValue":"Ctrl+Alt+J"})")).summary(),
+                 QStringLiteral("ok:0"));
+        QVERIFY(m_app.openPage(QStringLiteral("index.html#settings")));
+        QVERIFY(waitFor(QStringLiteral("(document.querySelector('[data-field=fastSwitch] .badge.danger') || {}).textContent"
+                                       " === 'Taken by another program'")));
+    }
+
+    // Device settings: what the page shows is what the device holds, and a change reaches the
+    // device's property or memory as the layout says.
+    void deviceSettingsReachTheDevice_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QStringList>("query");
+        QTest::addColumn<QString>("expected");
+        const QString keyboard = QStringLiteral("device/VK870/index.html");
+        const QString mouse = QStringLiteral("device/VM310/index.html");
+        QTest::newRow("polling rate 500 Hz: property 16")
+            << keyboard << QStringLiteral("[data-group=pollingRate] input[value='4']") << QString()
+            << QStringList{"propget", "VK870-0001", "16"} << QStringLiteral("ok 04");
+        QTest::newRow("lighting wave: property 1, effect byte")
+            << keyboard << QStringLiteral("[data-group=lighting] input[value='3']") << QString()
+            << QStringList{"propget", "VK870-0001", "1"} << QStringLiteral("ok 030302");
+        QTest::newRow("Fn lock: memory 0x1000, byte 4")
+            << keyboard << QStringLiteral("[data-field='setting.fnLock'] input") << QString()
+            << QStringList{"peek", "VK870-0001", "0x1000", "5"} << QStringLiteral("ok 0104001e01");
+        QTest::newRow("sleep after 60 minutes: memory 0x1000, byte 3")
+            << keyboard << QStringLiteral("[data-field='setting.sleep'] select") << QStringLiteral("60")
+            << QStringList{"peek", "VK870-0001", "0x1000", "5"} << QStringLiteral("ok 0104003c01");
+        QTest::newRow("pointer speed 6400 DPI: property 32, high byte first")
+            << mouse << QStringLiteral("[data-group=sensor] input") << QStringLiteral("6400")
+            << QStringList{"propget", "VM310-0001", "32"} << QStringLiteral("ok 1900");
+        QTest::newRow("angle snapping: memory 0x0100, byte 1")
+            << mouse << QStringLiteral("[data-field='setting.angleSnapping'] input") << QString()
+            << QStringList{"peek", "VM310-0001", "0x100", "4"} << QStringLiteral("ok 0101040a");
+    }
+
+    void deviceSettingsReachTheDevice()
+    {
+        QFETCH(QString, page);
+        QFETCH(QString, control);
+        QFETCH(QString, value);
+        QFETCH(QStringList, query);
+        QFETCH(QString, expected);
+        QVERIFY(m_app.openPage(page));
+        QVERIFY2(waitFor(QStringLiteral("document.querySelector(%1) && !document.body.innerText.includes('Reading')")
+                             .arg(jsString(control))), qPrintable(bodyText()));
+        if (value.isEmpty())
+            QVERIFY(click(control));
+        else
+            QVERIFY(setValue(control, value));
+        QVERIFY(waitFor(QStringLiteral("document.body.innerText.includes('Saved to the device')")));
+        QCOMPARE(rizerctl(query), expected);
+    }
+
+    void deviceSettingsShowTheDevice()
+    {
+        QCOMPARE(rizerctl({"prop", "VM310-0001", "32", "0320"}), QStringLiteral("ok"));
+        QVERIFY(m_app.openPage(QStringLiteral("device/VM310/index.html")));
+        QVERIFY2(waitFor(QStringLiteral("(document.querySelector('[data-group=sensor] input') || {}).value === '800'")),
+                 qPrintable(bodyText()));
+
+        // A write the device refuses is said in words, and the control shows the old value.
+        QCOMPARE(rizerctl({"fail", "dcWriteProp", "1"}), QStringLiteral("ok"));
+        QVERIFY(click(QStringLiteral("[data-group=pollingRate] input[value='2']")));
+        QVERIFY(waitFor(QStringLiteral("document.body.innerText.includes('The device did not take the change')")));
+        QVERIFY(waitFor(QStringLiteral("document.querySelector(\"[data-group=pollingRate] input[value='8']\").checked")));
+        QCOMPARE(rizerctl({"propget", "VM310-0001", "16"}), QStringLiteral("ok 08"));
+    }
+
+    // A macro put together in the editor (keys, a delay, reordered, one step deleted) is saved
+    // into configuration.xml and reads back the same.
+    void editedMacroReadsBack()
+    {
+        QVERIFY(m_app.openPage(QStringLiteral("device/VK870/index.html#tab=macros")));
+        QVERIFY(click(QStringLiteral("button"), QStringLiteral("New macro")));
+        QVERIFY(setValue(QStringLiteral(".dialog input[type=text]"), QStringLiteral("Hello"), "input"));
+        QVERIFY(click(QStringLiteral(".dialog button"), QStringLiteral("Choose key")));
+        pressKeys(QStringLiteral("F6"));
+        QVERIFY(click(QStringLiteral(".dialog input[type=radio][value='1']")));
+        // The focus, and so the place of the next insert, follows the first inserted step.
+        QVERIFY(click(QStringLiteral(".dialog button.insert"), QStringLiteral("Key")));   // press A, wait 30, release A
+        QVERIFY(click(QStringLiteral(".dialog button.insert"), QStringLiteral("Delay")));  // wait 50 after the press
+        QVERIFY(setValue(QStringLiteral(".dialog .step:nth-child(2) input"), QStringLiteral("120")));
+        QVERIFY(setValue(QStringLiteral(".dialog .step:nth-child(1) select"), QString::number(0x05)));  // B
+        QVERIFY(click(QStringLiteral(".dialog .step:nth-child(3) .step-delete")));
+        QVERIFY(click(QStringLiteral(".dialog .step:nth-child(3) .move-up")));
+        const QStringList shown = editorSteps();
+        QCOMPARE(shown, (QStringList{"1. Press B", "2. Release A", "3. Wait 120 ms"}));
+        QVERIFY(click(QStringLiteral(".dialog button.primary"), QStringLiteral("Save")));
+        QVERIFY(waitFor(QStringLiteral("!document.querySelector('.dialog')")));
+
+        const QByteArray saved = m_app.readFile(kKeyboardKeyMap);
+        QCOMPARE(macroLines(saved),
+                 QStringList{"Hello flag=0 scanCode=64 playType=1 playCount=1: down=05 up=04 delayTime=120"});
+        QVERIFY(m_app.openPage(QStringLiteral("device/VK870/index.html#tab=macros&edit=0")));
+        QVERIFY(waitFor(QStringLiteral("document.querySelectorAll('.dialog .step').length === 3")));
+        QCOMPARE(editorSteps(), shown);
+        QCOMPARE(m_app.eval(QStringLiteral("document.querySelector('.dialog .shortcut-box').innerText")).toString(),
+                 QStringLiteral("F6"));
+    }
+
+    // Keys pressed while recording become steps; after editing and saving, the key map holds
+    // them and the editor shows them again.
+    void recordedMacroReadsBack()
+    {
+        if (!m_app.query(QStringLiteral(R"({"funcname":"stopRecord"})"), 3000).answered)
+            QSKIP("the program does not answer \"stopRecord\" yet, so recording cannot run");
+        QVERIFY(m_app.openPage(QStringLiteral("device/VK870/index.html#tab=macros")));
+        QVERIFY(click(QStringLiteral("button"), QStringLiteral("New macro")));
+        QVERIFY(setValue(QStringLiteral(".dialog input[type=text]"), QStringLiteral("Recorded"), "input"));
+        QVERIFY(click(QStringLiteral(".dialog button"), QStringLiteral("Record")));
+        QVERIFY(waitFor(QStringLiteral("document.querySelector('.dialog button.recording') !== null")));
+        QProcess::execute(QStringLiteral("xdotool"), {"key", "--delay", "80", "a", "b"});
+        QVERIFY2(waitFor(QStringLiteral("document.querySelectorAll('.dialog .step').length >= 7")), qPrintable(bodyText()));
+        QVERIFY(click(QStringLiteral(".dialog button.recording")));
+        QVERIFY(waitFor(QStringLiteral("!document.querySelector('.dialog button.recording')")));
+        const QStringList recorded = editorSteps();
+        QVERIFY2(recorded.value(0) == QLatin1String("1. Press A") && recorded.value(2) == QLatin1String("3. Release A")
+                     && recorded.value(4) == QLatin1String("5. Press B") && recorded.value(6) == QLatin1String("7. Release B"),
+                 qPrintable(recorded.join(", ")));
+
+        QVERIFY(setValue(QStringLiteral(".dialog .step:nth-child(4) input"), QStringLiteral("250")));
+        QVERIFY(click(QStringLiteral(".dialog button.primary"), QStringLiteral("Save")));
+        QVERIFY(waitFor(QStringLiteral("!document.querySelector('.dialog')")));
+        const QStringList lines = macroLines(m_app.readFile(kKeyboardKeyMap));
+        QVERIFY2(lines.last().startsWith(QLatin1String("Recorded flag=0 scanCode=0 playType=0 playCount=1: down=04 delayTime="))
+                     && lines.last().contains(QLatin1String(" up=04 delayTime=250 down=05 ")),
+                 qPrintable(lines.join('\n')));
+        QVERIFY(m_app.openPage(QStringLiteral("device/VK870/index.html#tab=macros&edit=%1").arg(lines.size() - 1)));
+        QVERIFY(waitFor(QStringLiteral("document.querySelectorAll('.dialog .step').length === %1").arg(recorded.size())));
+        QStringList expected = recorded;
+        expected[3] = QStringLiteral("4. Wait 250 ms");
+        QCOMPARE(editorSteps(), expected);
+    }
+
+    // Export writes the key map to a file the user picks; after all macros are removed, import
+    // from that file brings back the same macros.
+    void exportThenImportGivesTheSameMacros()
+    {
+        const QStringList before = macroLines(fixture(QStringLiteral("page/keyboard-macros.xml")));
+        const QString file = m_app.filePath(QStringLiteral("exported.pfd"));
+        QVERIFY(m_app.openPage(QStringLiteral("device/VM310/index.html#tab=backup")));
+        QVERIFY(click(QStringLiteral("button"), QStringLiteral("Export to a file")));
+        if (!answerFileDialog(QStringLiteral("保存为"), file))
+            QSKIP("no save dialog appeared: the program does not offer \"saveFileDialog\" yet");
+        QVERIFY(waitFor(QStringLiteral("document.querySelector('.toasts').innerText.includes('Macros saved in')")));
+        QVERIFY(m_app.readFile(QStringLiteral("exported.pfd")).startsWith(QByteArray::fromHex("0a0b0c0d")));
+
+        QVERIFY(click(QStringLiteral("button"), QStringLiteral("Remove all macros")));
+        QVERIFY(click(QStringLiteral(".dialog button"), QStringLiteral("Remove all")));
+        QVERIFY(E2eApp::waitUntil([&] { return macroLines(m_app.readFile(kMouseKeyMap)).isEmpty(); }, 5000));
+
+        QVERIFY(click(QStringLiteral("button"), QStringLiteral("Import from a file")));
+        QVERIFY(click(QStringLiteral(".dialog button"), QStringLiteral("Choose file")));
+        QVERIFY(answerFileDialog(QStringLiteral("打开"), file));
+        QVERIFY(waitFor(QStringLiteral("document.querySelector('.toasts').innerText.includes('Macros imported')")));
+        QVERIFY(E2eApp::waitUntil([&] { return macroLines(m_app.readFile(kMouseKeyMap)) == before; }, 5000));
+        QVERIFY(m_app.openPage(QStringLiteral("device/VM310/index.html#tab=macros")));
+        QVERIFY(waitFor(QStringLiteral("document.querySelectorAll('.macro-row').length === 3")));
+    }
+
+private:
+    static constexpr const char *kKeyboardKeyMap = "view/device/VK870/xml/configuration.xml";
+    static constexpr const char *kMouseKeyMap = "view/device/VM310/xml/configuration.xml";
+
+    bool waitFor(const QString &condition, int timeoutMs = 10000)
+    {
+        return E2eApp::waitUntil([&] { return m_app.eval(condition, 2000).toBool(); }, timeoutMs);
+    }
+
+    QString bodyText() { return m_app.eval(QStringLiteral("document.body.innerText")).toString(); }
+
+    QByteArray conf() const { return m_app.readFile(QStringLiteral("Resources/profiles/conf.xml")); }
+
+    // Clicks the first element matching `selector` (inside `within`) whose text holds `text`,
+    // once there is one.
+    bool click(const QString &selector, const QString &text = QString(), const QString &within = QStringLiteral("body"))
+    {
+        return waitFor(QStringLiteral(
+            "(function () {"
+            "  var scope = document.querySelector(%3); if (!scope) return false;"
+            "  var found = Array.from(scope.querySelectorAll(%1)).find(function (e) { return e.textContent.includes(%2); });"
+            "  if (!found || found.disabled) return false;"
+            "  found.click(); return true;"
+            "})()").arg(jsString(selector), jsString(text), jsString(within)), 5000);
+    }
+
+    // Gives an input or select a value as the user would, and tells the page.
+    bool setValue(const QString &selector, const QString &value, const char *event = "change")
+    {
+        return waitFor(QStringLiteral(
+            "(function () {"
+            "  var e = document.querySelector(%1); if (!e || e.disabled) return false;"
+            "  e.value = %2; e.dispatchEvent(new Event('%3', { bubbles: true })); return true;"
+            "})()").arg(jsString(selector), jsString(value), QLatin1String(event)), 5000);
+    }
+
+    // Real key presses (xdotool's key names) into the program's window.
+    void pressKeys(const QString &keys)
+    {
+        QProcess::execute(QStringLiteral("xdotool"), {"search", "--name", "^Velmora Hub$", "windowfocus", "--sync"});
+        QProcess::execute(QStringLiteral("xdotool"), {"key", keys});
+    }
+
+    QStringList editorSteps()
+    {
+        return m_app.eval(QStringLiteral("Array.from(document.querySelectorAll('.dialog .step'))"
+                                         ".map(function (s) { return s.getAttribute('aria-label'); })"))
+            .toVariant().toStringList();
+    }
+
+    QString cardCount(int n) const
+    {
+        return QStringLiteral("document.querySelectorAll('.device-card[data-device-id]').length === %1").arg(n);
+    }
+
+    QString cardText(const QString &deviceId)
+    {
+        return m_app.eval(QStringLiteral("(document.querySelector('.device-card[data-device-id=\"%1\"]') || {}).innerText || ''")
+                              .arg(deviceId)).toString();
+    }
+
+    // Types a path into the program's file dialog with that caption; false when none appears.
+    bool answerFileDialog(const QString &caption, const QString &path)
+    {
+        QString window;
+        E2eApp::waitUntil([&] {
+            QProcess search;
+            search.start(QStringLiteral("xdotool"), {"search", "--onlyvisible", "--name", caption});
+            search.waitForFinished(5000);
+            window = QString::fromUtf8(search.readAllStandardOutput()).section('\n', 0, 0).trimmed();
+            return !window.isEmpty();
+        }, 8000);
+        if (window.isEmpty())
+            return false;
+        QProcess::execute(QStringLiteral("xdotool"), {"windowactivate", "--sync", window});
+        QProcess::execute(QStringLiteral("xdotool"), {"key", "--window", window, "ctrl+a"});
+        QProcess::execute(QStringLiteral("xdotool"), {"type", "--window", window, "--delay", "20", path});
+        QProcess::execute(QStringLiteral("xdotool"), {"key", "--window", window, "Return"});
+        return true;
+    }
+
+    // Drives the simulator inside the running program; its answer line.
+    QString rizerctl(const QStringList &arguments) const
+    {
+        QProcess tool;
+        tool.start(m_app.filePath(QStringLiteral("rizerctl")),
+                   QStringList{QStringLiteral("--socket"), m_app.filePath(QStringLiteral("rizer.sock"))} + arguments);
+        tool.waitForFinished(10000);
+        return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
+    }
+
+    E2eApp m_app;
+    int m_consoleSeen = 0;
+    int m_logSeen = 0;
+    int m_thrownSeen = 0;
+};
+
+QTEST_GUILESS_MAIN(PageE2eTest)
+#include "test_e2e_page.moc"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # make run: the client with the simulated device library (librizer.so) and the local vendor
 # server. With a display the client runs until you quit it (tray menu, or Ctrl+C here); without
-# one it runs under a private Xvfb, a screenshot is taken, and it ends.
+# one it runs under a private Xvfb, a screenshot is taken, pictures of the pages in both languages
+# are written to build/screenshots/, and it ends.
 set -euo pipefail
 build=${1:-build}
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -74,3 +75,6 @@ bash "$root/scripts/with-display.sh" bash -c '
   kill $client $tray 2>/dev/null; wait $client 2>/dev/null || true
 ' run "$run_dir" "$shot" "$demo" "$dialog_shot" "${client[@]}"
 echo "No display: the client ran under Xvfb and played the macro demo; screenshot in $shot, the screen with the update dialog in $dialog_shot"
+
+# The main page, device pages and the macro editor, in English and Chinese (and a few in dark).
+bash "$root/scripts/with-display.sh" "$root/$build/tests/e2e/page/page_screenshots" "$root/$build/screenshots"

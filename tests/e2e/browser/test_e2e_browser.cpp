@@ -6,7 +6,6 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QRect>
-#include <QRegularExpression>
 #include "TestSuites.h"
 
 #include <QCoreApplication>
@@ -15,22 +14,6 @@
 #include <csignal>
 
 namespace {
-
-// The main window's geometry as the X server sees it.
-QRect windowGeometry()
-{
-    QProcess xdotool;
-    xdotool.start(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--name"),
-                                              QStringLiteral("^Velmora Hub$"), QStringLiteral("getwindowgeometry"),
-                                              QStringLiteral("--shell")});
-    xdotool.waitForFinished(5000);
-    const QString out = QString::fromUtf8(xdotool.readAllStandardOutput());
-    auto value = [&](const char *key) {
-        const QRegularExpression re(QStringLiteral("%1=(-?\\d+)").arg(QLatin1String(key)));
-        return re.match(out).captured(1).toInt();
-    };
-    return QRect(value("X"), value("Y"), value("WIDTH"), value("HEIGHT"));
-}
 
 // The browser's render processes below a program: forked by its zygote, so grandchildren.
 QList<qint64> rendererProcessesOf(qint64 root)
@@ -91,27 +74,27 @@ private slots:
     void moveWindowMovesAndAnswers()
     {
         QCOMPARE(m_app.query(QStringLiteral("moveWindow:120,90,820,610")).summary(), QStringLiteral("ok:"));
-        QTRY_COMPARE_WITH_TIMEOUT(windowGeometry(), QRect(120, 90, 820, 610), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(E2eApp::mainWindowGeometry(), QRect(120, 90, 820, 610), 5000);
     }
 
     void moveWindowIsFittedIntoTheWorkArea()
     {
         QCOMPARE(m_app.query(QStringLiteral("moveWindow 1500,-40,820,610")).summary(), QStringLiteral("ok:"));
         const QRect screen(0, 0, 1600, 1000);
-        QTRY_VERIFY_WITH_TIMEOUT(screen.contains(windowGeometry()), 5000);
-        QCOMPARE(windowGeometry().size(), QSize(820, 610));
+        QTRY_VERIFY_WITH_TIMEOUT(screen.contains(E2eApp::mainWindowGeometry()), 5000);
+        QCOMPARE(E2eApp::mainWindowGeometry().size(), QSize(820, 610));
     }
 
     void maximiseAndRestore()
     {
         m_app.query(QStringLiteral("moveWindow:100,100,820,610"));
-        QTRY_COMPARE_WITH_TIMEOUT(windowGeometry(), QRect(100, 100, 820, 610), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(E2eApp::mainWindowGeometry(), QRect(100, 100, 820, 610), 5000);
         QCOMPARE(m_app.query(QStringLiteral("{\"funcname\":\"maxsizeWindow\"}"), 500).summary(),
                  QStringLiteral("none"));
-        QTRY_COMPARE_WITH_TIMEOUT(windowGeometry().size(), QSize(1600, 1000), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(E2eApp::mainWindowGeometry().size(), QSize(1600, 1000), 5000);
         QCOMPARE(m_app.query(QStringLiteral("{\"funcname\":\"restoreWindow\"}"), 500).summary(),
                  QStringLiteral("none"));
-        QTRY_COMPARE_WITH_TIMEOUT(windowGeometry(), QRect(100, 100, 820, 610), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(E2eApp::mainWindowGeometry(), QRect(100, 100, 820, 610), 5000);
     }
 
     void requestsWithoutAnswer_data()
@@ -129,9 +112,9 @@ private slots:
     void requestsWithoutAnswer()
     {
         QFETCH(QString, request);
-        const QRect before = windowGeometry();
+        const QRect before = E2eApp::mainWindowGeometry();
         QCOMPARE(m_app.query(request, 700).summary(), QStringLiteral("none"));
-        QCOMPARE(windowGeometry(), before);
+        QCOMPARE(E2eApp::mainWindowGeometry(), before);
     }
 
     void commandsAnswerFromTheTable()

@@ -13,6 +13,7 @@
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QRegularExpression>
 #include <QTcpServer>
 #include <QThread>
 #include <QTimer>
@@ -325,6 +326,21 @@ QStringList E2eApp::pageTargets()
             urls.append(target.toObject().value(QStringLiteral("url")).toString());
     }
     return urls;
+}
+
+QRect E2eApp::mainWindowGeometry()
+{
+    QProcess xdotool;
+    xdotool.start(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--name"),
+                                              QStringLiteral("^Velmora Hub$"), QStringLiteral("getwindowgeometry"),
+                                              QStringLiteral("--shell")});
+    xdotool.waitForFinished(5000);
+    const QString out = QString::fromUtf8(xdotool.readAllStandardOutput());
+    auto value = [&](const char *key) {
+        const QRegularExpression re(QStringLiteral("%1=(-?\\d+)").arg(QLatin1String(key)));
+        return re.match(out).captured(1).toInt();
+    };
+    return QRect(value("X"), value("Y"), value("WIDTH"), value("HEIGHT"));
 }
 
 bool E2eApp::waitUntil(const std::function<bool()> &condition, int timeoutMs)

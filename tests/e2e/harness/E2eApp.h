@@ -5,6 +5,7 @@
 #include <QJsonValue>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -78,6 +79,8 @@ public:
     bool waitForLog(const QString &text, int timeoutMs = 10000) const;
     QStringList pageTargets(); // URLs of the DevTools page targets
 
+    // The main window's frame on the X display ("Velmora Hub"), as xdotool sees it.
+    static QRect mainWindowGeometry();
     // Waits, keeping the event loop running, until the condition holds.
     static bool waitUntil(const std::function<bool()> &condition, int timeoutMs);
 

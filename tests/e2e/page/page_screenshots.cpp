@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QJsonObject>
 #include <QTextStream>
+#include <QVector>
 
 namespace {
 
@@ -55,14 +56,35 @@ QByteArray readFile(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// Captures each screen into OUT/PREFIX-NAME.png; the number that failed.
+int shoot(E2eApp &app, const QDir &out, const QString &prefix, const QVector<Screen> &screens)
+{
+    int failures = 0;
+    for (const Screen &screen : screens) {
+        const QString file = out.filePath(QStringLiteral("%1-%2.png").arg(prefix, QLatin1String(screen.name)));
+        if (!show(app, QLatin1String(screen.address)) || !capture(app, file)) {
+            QTextStream(stderr) << "could not capture " << file << "\n";
+            ++failures;
+        }
+    }
+    return failures;
+}
+
+void emulateDarkMode(E2eApp &app, bool dark)
+{
+    QJsonArray features;
+    if (dark)
+        features.append(QJsonObject{{"name", "prefers-color-scheme"}, {"value", "dark"}});
+    app.devtools(QStringLiteral("Emulation.setEmulatedMedia"), {{"features", features}});
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication application(argc, argv);
-    QTextStream err(stderr);
     if (argc != 2) {
-        err << "usage: page_screenshots OUTPUT_FOLDER\n";
+        QTextStream(stderr) << "usage: page_screenshots OUTPUT_FOLDER\n";
         return 2;
     }
     const QDir out(QString::fromLocal8Bit(argv[1]));
@@ -73,31 +95,23 @@ int main(int argc, char **argv)
     app.writeFile(QStringLiteral("view/device/VK870/xml/configuration.xml"),
                   readFile(QStringLiteral(VELMORA_FIXTURES "/page/keyboard-macros.xml")));
     if (!app.start()) {
-        err << "the program did not show its page\n";
+        QTextStream(stderr) << "the program did not show its page\n";
         return 1;
     }
+    const QVector<Screen> all(std::begin(kScreens), std::end(kScreens));
     int failures = 0;
     for (const char *language : {"en", "zh"}) {
         app.query(QStringLiteral(R"({"funcname":"setConf","confKey":"language","confValue":"%1"})").arg(QLatin1String(language)));
-        for (const Screen &screen : kScreens) {
-            const QString file = out.filePath(QStringLiteral("%1-%2.png").arg(QLatin1String(language), QLatin1String(screen.name)));
-            if (!show(app, QLatin1String(screen.address)) || !capture(app, file)) {
-                err << "could not capture " << file << "\n";
-                ++failures;
-            }
-        }
+        failures += shoot(app, out, QLatin1String(language), all);
     }
-    // The same pages with the system in dark mode.
-    app.devtools(QStringLiteral("Emulation.setEmulatedMedia"),
-                 {{"features", QJsonArray{QJsonObject{{"name", "prefers-color-scheme"}, {"value", "dark"}}}}});
-    for (const Screen &screen : {kScreens[0], kScreens[2], kScreens[5]}) {
-        const QString file = out.filePath(QStringLiteral("dark-%1.png").arg(QLatin1String(screen.name)));
-        if (!show(app, QLatin1String(screen.address)) || !capture(app, file)) {
-            err << "could not capture " << file << "\n";
-            ++failures;
-        }
-    }
+    app.query(QStringLiteral(R"({"funcname":"setConf","confKey":"language","confValue":"en"})"));
+    emulateDarkMode(app, true);
+    failures += shoot(app, out, QStringLiteral("dark"), {kScreens[0], kScreens[2], kScreens[5]});
+    emulateDarkMode(app, false);
+    // Maximised, the window covers the screen's work area.
+    app.query(QStringLiteral(R"({"funcname":"maxsizeWindow"})"), 500);
+    failures += shoot(app, out, QStringLiteral("maximised"), {kScreens[0], kScreens[2]});
     app.stop();
-    QTextStream(stdout) << "screenshots in " << out.absolutePath() << "\n";
+    QTextStream(stdout) << "pictures of the pages in " << out.absolutePath() << "\n";
     return failures ? 1 : 0;
 }

@@ -143,6 +143,26 @@ private slots:
         QVERIFY(cardText(QStringLiteral("VK660-0001")).isEmpty());
     }
 
+    // The frameless window moves while its title bar is dragged, and its button maximises and
+    // restores it.
+    void windowControlsWork()
+    {
+        QVERIFY(m_app.openPage(QStringLiteral("index.html#devices")));
+        const QRect before = E2eApp::mainWindowGeometry();
+        const QPoint grab = before.topLeft() + QPoint(before.width() / 2, 20);
+        QProcess::execute(QStringLiteral("xdotool"), {"mousemove", QString::number(grab.x()), QString::number(grab.y()),
+                                                      "mousedown", "1", "sleep", "0.2", "mousemove_relative", "--", "120", "60",
+                                                      "sleep", "0.3", "mouseup", "1"});
+        const QRect moved = before.translated(120, 60);
+        QTRY_COMPARE_WITH_TIMEOUT(E2eApp::mainWindowGeometry(), moved, 5000);
+
+        QVERIFY(click(QStringLiteral(".window-button[aria-label=Maximise]")));
+        QTRY_VERIFY_WITH_TIMEOUT(E2eApp::mainWindowGeometry().width() > before.width(), 5000);
+        QVERIFY(waitFor(QStringLiteral("document.querySelector('.window-button[aria-label=Restore]') !== null")));
+        QVERIFY(click(QStringLiteral(".window-button[aria-label=Restore]")));
+        QTRY_COMPARE_WITH_TIMEOUT(E2eApp::mainWindowGeometry(), moved, 5000);
+    }
+
     // Each control of the settings page writes its setting into conf.xml, and the page shows the
     // stored choice when it is opened again.
     void settingsReachConfXml_data()

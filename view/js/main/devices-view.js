@@ -31,14 +31,14 @@ function genericCard(folder, kind) {
     h('img', { class: 'picture', src: imageHref(`generic-${kind}.svg`), alt: '' }),
     h('div', { class: 'device-card-text' },
       h('div', { class: 'device-card-name' }, name),
-      h('div', { class: 'small muted' }, t(`devices.generic.${kind}.hint`))),
-    h('span', { class: 'button device-card-open' }, t('devices.editMacros')));
+      h('div', { class: 'small muted' }, t(`devices.generic.${kind}.hint`)),
+      h('span', { class: 'button device-card-open' }, t('devices.editMacros'))));
 }
 
 function devicesView(container, settingsReady) {
   const count = h('p', { class: 'muted', id: 'device-count' });
   const grid = h('div', { class: 'device-grid', id: 'device-grid', 'aria-live': 'polite', 'aria-busy': 'true' });
-  const others = h('div', { class: 'device-grid' });
+  const others = h('div', { class: 'device-grid wide' });
   const mappingSlot = h('div');
   let last = null;
 

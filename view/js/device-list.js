@@ -8,7 +8,7 @@ const { command, onEvent } = V.native;
 const SETTLE_MS = 150;
 
 async function fetchDevices() {
-  const result = await command('getDevicesList');
+  const result = await command({ funcname: 'getDevicesList' });
   if (result.status !== 'ok') return { status: result.status, result, devices: [] };
   try {
     const list = JSON.parse(result.text);

@@ -6,6 +6,7 @@
 //   { status: 'failed', code, text }  the program answered failure
 //   { status: 'unanswered' }          no answer in time: this program version may not know the
 //                                     command yet, or it is busy; callers say so in words
+//   { status: 'cancelled' }           the caller gave up waiting (see options.onCancel)
 // so a caller never waits forever and never has to catch.
 (function (V) {
 'use strict';
@@ -48,11 +49,11 @@ function query(text, timeoutMs, onCancel) {
   });
 }
 
-// Runs a command of the command table. `options.timeoutMs` bounds the wait; `options.onCancel`
-// receives a function that abandons the wait (for waits the user may end, such as file dialogs).
-function command(funcname, args = {}, options = {}) {
-  const request = JSON.stringify(Object.assign({ funcname }, args));
-  return query(request, options.timeoutMs || DEFAULT_TIMEOUT_MS, options.onCancel);
+// Runs a command of the command table: command({ funcname: 'getConf' }) or with its arguments
+// beside the name. `options.timeoutMs` bounds the wait; `options.onCancel` receives a function
+// that abandons the wait (for waits the user may end, such as file dialogs).
+function command(request, options = {}) {
+  return query(JSON.stringify(request), options.timeoutMs || DEFAULT_TIMEOUT_MS, options.onCancel);
 }
 
 // The window requests. Maximise and restore are never answered, so nothing waits for them.

@@ -22,7 +22,7 @@ function parseShortcutValue(value) {
 
 // Resolves with { status, values } where values maps each setting to its text.
 async function loadSettings() {
-  const result = await command('getConf');
+  const result = await command({ funcname: 'getConf' });
   if (result.status !== 'ok') return { status: result.status, result, values: {} };
   try {
     const list = JSON.parse(result.text);
@@ -33,11 +33,11 @@ async function loadSettings() {
 }
 
 function saveSetting(key, value) {
-  return command('setConf', { confKey: key, confValue: String(value) });
+  return command({ funcname: 'setConf', confKey: key, confValue: String(value) });
 }
 
 function resetSettings() {
-  return command('resetConf');
+  return command({ funcname: 'resetConf' });
 }
 
 V.settingsStore = { isShortcutKey, parseShortcutValue, loadSettings, saveSetting, resetSettings };

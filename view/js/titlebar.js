@@ -31,7 +31,7 @@ async function minimise() {
 }
 
 async function closeWindow() {
-  const result = await command('closeApp');
+  const result = await command({ funcname: 'closeApp' });
   if (result.status !== 'ok') notify('error', describeProblem(result, {}, t('window.close')));
 }
 

@@ -3,7 +3,9 @@
 // the key-map files.
 #include "E2eApp.h"
 #include "OtherXClient.h"
+#include "TestSuites.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -469,5 +471,5 @@ private:
     int m_thrownSeen = 0;
 };
 
-QTEST_GUILESS_MAIN(PageE2eTest)
+VEL_TEST_MAIN(PageE2eTest, QCoreApplication)
 #include "test_e2e_page.moc"

@@ -25,18 +25,20 @@ const WRITE_FAILURES = {
 // device list). Reads resolve with { status, bytes }, writes with the command's result.
 function deviceIo(device) {
   const target = { HardwareID: device.HardwareID, DevicePath: device.DevicePath };
-  const where = (source) => (source.prop !== undefined
-    ? { PARAMID: source.prop }
-    : { PARAMADDRESS: `0x${source.address.toString(16)}` });
+  const address = (source) => `0x${source.address.toString(16)}`;
   return {
     async read(source) {
-      const result = await command(source.prop !== undefined ? 'readDevicesProp' : 'readByAddr',
-                                   Object.assign({ PARAMSIZE: source.size }, target, where(source)));
+      const request = source.prop !== undefined
+        ? { funcname: 'readDevicesProp', PARAMID: source.prop }
+        : { funcname: 'readByAddr', PARAMADDRESS: address(source) };
+      const result = await command({ ...request, ...target, PARAMSIZE: source.size });
       return result.status === 'ok' ? { status: 'ok', bytes: parseBytes(result.text) } : result;
     },
     write(source, bytes) {
-      return command(source.prop !== undefined ? 'writeDevicesProp' : 'writeByAddr',
-                     Object.assign({ PARAMSIZE: bytes.length, PARAMDATA: formatBytes(bytes) }, target, where(source)));
+      const request = source.prop !== undefined
+        ? { funcname: 'writeDevicesProp', PARAMID: source.prop }
+        : { funcname: 'writeByAddr', PARAMADDRESS: address(source) };
+      return command({ ...request, ...target, PARAMSIZE: bytes.length, PARAMDATA: formatBytes(bytes) });
     },
   };
 }

@@ -21,7 +21,7 @@ async function pickFile(kind, place) {
     h('div', { style: 'flex: 1' }, h('p', {}, t('file.waiting')), hint), giveUp);
   const timer = setTimeout(() => { hint.textContent = t('file.noDialog'); }, NO_DIALOG_HINT_MS);
   place.replaceChildren(note);
-  const result = await command(kind === 'save' ? 'saveFileDialog' : 'openFileDialog', {},
+  const result = await command(kind === 'save' ? { funcname: 'saveFileDialog' } : { funcname: 'openFileDialog' },
                                { timeoutMs: DIALOG_TIMEOUT_MS, onCancel: (fn) => { cancel = fn; } });
   clearTimeout(timer);
   note.remove();

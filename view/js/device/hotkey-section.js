@@ -21,7 +21,7 @@ function hotkeySection(device) {
     onRecorded: async (text) => {
       control.setStatus('saving');
       status.show('', t('settings.saving'));
-      const result = await command('setHotKey', { deviceId: device.DeviceID, hotkey: text });
+      const result = await command({ funcname: 'setHotKey', deviceId: device.DeviceID, hotkey: text });
       if (result.status !== 'ok') {
         control.setStatus(null);
         status.show('error', describeProblem(result, FAILURES, t('hotkey.feature')));
@@ -42,7 +42,7 @@ function hotkeySection(device) {
     },
   });
 
-  command('getHotKey').then((result) => {
+  command({ funcname: 'getHotKey' }).then((result) => {
     if (result.status !== 'ok') {
       status.show('error', describeProblem(result, {}, t('hotkey.feature')));
       return;

@@ -58,7 +58,7 @@ function macrosToXml(macros) {
 
 // Resolves with { status: 'ok', macros } or a failed result ({ status, text }).
 async function loadKeyMap(folder) {
-  const result = await command('queryProfile', { filePath: keyMapPath(folder), xpath: '/conf' });
+  const result = await command({ funcname: 'queryProfile', filePath: keyMapPath(folder), xpath: '/conf' });
   if (result.status !== 'ok') return result;
   if (!result.text.trim()) return { status: 'ok', macros: [] };
   const parsed = new DOMParser().parseFromString(result.text, 'application/xml');
@@ -68,34 +68,35 @@ async function loadKeyMap(folder) {
 
 // Makes the edits of the profile cache reach the disk and the running input filter.
 async function persist() {
-  const saved = await command('savexml');
+  const saved = await command({ funcname: 'savexml' });
   if (saved.status !== 'ok') return saved;
   // Tells a running input filter; nothing waits for it, as a program without one may not answer.
-  command('keyMapChanged');
+  command({ funcname: 'keyMapChanged' });
   return saved;
 }
 
 async function saveKeyMap(folder, macros) {
-  const result = await command('modifyProfileEx',
-                               { filePath: keyMapPath(folder), xpath: '/conf', subTreeString: macrosToXml(macros) });
+  const result = await command({ funcname: 'modifyProfileEx', filePath: keyMapPath(folder), xpath: '/conf',
+                                 subTreeString: macrosToXml(macros) });
   return result.status === 'ok' ? persist() : result;
 }
 
 // Replaces the key map with the empty one (also makes a missing or broken file new).
 async function clearKeyMap(folder) {
-  const result = await command('resetProfile', { srcFilePath: EMPTY_KEY_MAP_PATH, desFilePath: keyMapPath(folder) });
+  const result = await command({ funcname: 'resetProfile', srcFilePath: EMPTY_KEY_MAP_PATH,
+                                 desFilePath: keyMapPath(folder) });
   return result.status === 'ok' ? persist() : result;
 }
 
 // Writes the key map into an export file the user chose.
 function exportKeyMap(folder, filePath) {
-  return command('saveXmlAs', { srcFilePath: keyMapPath(folder), desFilePath: filePath, xpath: '/conf' });
+  return command({ funcname: 'saveXmlAs', srcFilePath: keyMapPath(folder), desFilePath: filePath, xpath: '/conf' });
 }
 
 // Replaces the key map's macros with those of an export file the user chose.
 async function importKeyMap(folder, filePath) {
-  const result = await command('modifyReplaceProfileEx',
-                               { srcFilePath: filePath, desFilePath: keyMapPath(folder), srcXpath: '/conf', desXpath: '/conf' });
+  const result = await command({ funcname: 'modifyReplaceProfileEx', srcFilePath: filePath,
+                                 desFilePath: keyMapPath(folder), srcXpath: '/conf', desXpath: '/conf' });
   return result.status === 'ok' ? persist() : result;
 }
 

@@ -22,12 +22,13 @@ let device = null;
 let looked = false;
 
 function closePopup() {
-  command('closeView', {}, { timeoutMs: CLOSE_CHECK_MS }).then(() => notify('error', t('quick.cannotClose')));
+  command({ funcname: 'closeView' }, { timeoutMs: CLOSE_CHECK_MS })
+    .then(() => notify('error', t('quick.cannotClose')));
 }
 
 async function openFullPage() {
-  const result = await command('sendMsgToMainBrowser',
-                               { msg: `${OPEN_DEVICE_MESSAGE}${model.folder},${device ? device.DeviceID : ''}` });
+  const result = await command({ funcname: 'sendMsgToMainBrowser',
+                                 msg: `${OPEN_DEVICE_MESSAGE}${model.folder},${device ? device.DeviceID : ''}` });
   if (result.status === 'ok') closePopup();
   else notify('error', t('quick.cannotOpen'));
 }

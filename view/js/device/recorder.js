@@ -22,7 +22,7 @@ function recorder({ onStep, onStopped }) {
     unsubscribe = null;
     window.removeEventListener('keydown', blocker, true);
     window.removeEventListener('keyup', blocker, true);
-    const result = await command('stopRecord');
+    const result = await command({ funcname: 'stopRecord' });
     const dropped = stoppedAt ? received.filter((entry) => entry.at >= stoppedAt - STOP_KEY_WINDOW_MS) : [];
     onStopped({ result, dropped: dropped.map((entry) => entry.step), skipped });
     return result;
@@ -50,7 +50,7 @@ function recorder({ onStep, onStopped }) {
       };
       window.addEventListener('keydown', blocker, true);
       window.addEventListener('keyup', blocker, true);
-      const result = await command('startRecord');
+      const result = await command({ funcname: 'startRecord' });
       if (result.status !== 'ok') {
         unsubscribe();
         unsubscribe = null;

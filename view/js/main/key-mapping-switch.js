@@ -44,7 +44,7 @@ function keyMappingSwitch(settingsReady) {
 
   async function apply(wanted, remember) {
     control.input.disabled = true;
-    const result = await command(wanted ? 'startVDevice' : 'stopVDevice');
+    const result = await command(wanted ? { funcname: 'startVDevice' } : { funcname: 'stopVDevice' });
     control.input.disabled = false;
     if (result.status === 'ok') {
       on = wanted;

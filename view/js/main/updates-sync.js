@@ -39,7 +39,7 @@ function updatesSection(values) {
   const button = h('button', { type: 'button', class: 'button primary' }, icon('update'), t('updates.check'));
   button.addEventListener('click', async () => {
     status.show('', t('updates.checking'));
-    const result = await whileBusy(button, () => command('checkUpdate'));
+    const result = await whileBusy(button, () => command({ funcname: 'checkUpdate' }));
     if (result.status === 'ok') status.show('ok', t('updates.asked'));
     else status.show('error', describeProblem(result, {}, t('updates.feature')));
   });
@@ -57,7 +57,7 @@ async function syncFiles() {
   const folders = new Set(GENERIC_FOLDERS.map((generic) => generic.folder));
   for (const device of list.devices) if (device.device) folders.add(device.device);
   const readable = await Promise.all(Array.from(folders, async (folder) => {
-    const result = await command('nodeCounterProfile', { filePath: keyMapPath(folder), xpath: '/conf' });
+    const result = await command({ funcname: 'nodeCounterProfile', filePath: keyMapPath(folder), xpath: '/conf' });
     return result.status === 'ok' ? keyMapPath(folder) : null;
   }));
   return readable.filter(Boolean);
@@ -76,11 +76,11 @@ function syncSection(values) {
     status.show('', t('sync.working'));
     const result = await whileBusy(button, async () => {
       // Edits still held in memory reach the files the package is built from.
-      await command('savexml', {}, { timeoutMs: 1500 });
+      await command({ funcname: 'savexml' }, { timeoutMs: 1500 });
       const files = await syncFiles();
       if (!files.length) return { status: 'failed', text: 'calculate md5 falied!' };
       cancel.hidden = false;
-      return command('synchronizeConf', { filePathLists: files.join('|') },
+      return command({ funcname: 'synchronizeConf', filePathLists: files.join('|') },
                      { timeoutMs: SYNC_TIMEOUT_MS, onCancel: (fn) => { cancelWait = fn; } });
     });
     cancel.hidden = true;

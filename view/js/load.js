@@ -16,6 +16,7 @@
              'device/step-list.js', 'device/recorder.js', 'device/macro-editor.js', 'device/macros-panel.js',
              'device/file-dialog.js', 'device/backup-panel.js', 'device/tabs.js', 'device/device-page.js'],
     quick: ['device/quick-settings.js'],
+    testtool: ['testtool/testtool.js'],
   };
   const loader = document.currentScript;
   for (const name of COMMON.concat(PAGES[loader.dataset.page] || [])) {

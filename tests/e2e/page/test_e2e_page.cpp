@@ -93,6 +93,7 @@ private slots:
         QTest::newRow("other keyboards") << QStringLiteral("device/我的键盘/index.html");
         QTest::newRow("other mice") << QStringLiteral("device/我的鼠标/index.html#tab=backup");
         QTest::newRow("quick settings") << QStringLiteral("device/VK870/seting.html");
+        QTest::newRow("test tool") << QStringLiteral("testtool/index.html");
     }
 
     void pagesLoadWithoutErrors()
@@ -143,6 +144,18 @@ private slots:
         QCOMPARE(rizerctl({QStringLiteral("unplug"), QStringLiteral("VK660-0001")}), QStringLiteral("ok"));
         QVERIFY2(waitFor(cardCount(2)), qPrintable(bodyText()));
         QVERIFY(cardText(QStringLiteral("VK660-0001")).isEmpty());
+    }
+
+    // The test tool sends what is typed into it and shows the answer and the page events.
+    void testToolShowsAnswersAndEvents()
+    {
+        QVERIFY(m_app.openPage(QStringLiteral("testtool/index.html")));
+        QVERIFY(setValue(QStringLiteral("#tool-name"), QStringLiteral("getDevicesList"), "input"));
+        QVERIFY(click(QStringLiteral("button[type=submit]")));
+        QVERIFY(waitFor(QStringLiteral("document.querySelector('.tool-log').innerText.includes('\"DeviceID\":\"VK870-0001\"')")));
+        QCOMPARE(rizerctl({QStringLiteral("plug"), QStringLiteral("VK660-0001")}), QStringLiteral("ok"));
+        QVERIFY(waitFor(QStringLiteral("document.querySelector('.tool-log').innerText.includes('devicesChanged [')")));
+        QCOMPARE(rizerctl({QStringLiteral("unplug"), QStringLiteral("VK660-0001")}), QStringLiteral("ok"));
     }
 
     // The frameless window moves while its title bar is dragged, and its button maximises and

@@ -284,5 +284,17 @@ V.strings.en = {
   'quick.allSettings': 'All settings and macros',
   'quick.cannotClose': 'This window could not close itself. Close it with the window manager.',
   'quick.cannotOpen': 'The main window could not be asked to open the device page.',
+
+  'tool.title': 'Velmora test tool',
+  'tool.request': 'Send a request',
+  'tool.name': 'Command (funcname)',
+  'tool.args': 'Further members, as a JSON object',
+  'tool.send': 'Send',
+  'tool.log': 'Requests, answers and page events',
+  'tool.badJson': 'Not a JSON object: {error}',
+  'tool.ok': 'Answered:',
+  'tool.failed': 'Failed:',
+  'tool.unanswered': 'No answer in time.',
+  'tool.cancelled': 'Stopped waiting.',
 };
 })(window.Velmora = window.Velmora || {});

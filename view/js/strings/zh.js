@@ -284,5 +284,17 @@ V.strings.zh = {
   'quick.allSettings': '全部设置和宏',
   'quick.cannotClose': '此窗口无法自行关闭，请通过窗口管理器关闭。',
   'quick.cannotOpen': '无法让主窗口打开设备页面。',
+
+  'tool.title': 'Velmora 测试工具',
+  'tool.request': '发送请求',
+  'tool.name': '命令（funcname）',
+  'tool.args': '其他成员（JSON 对象）',
+  'tool.send': '发送',
+  'tool.log': '请求、应答和页面事件',
+  'tool.badJson': '不是 JSON 对象：{error}',
+  'tool.ok': '应答：',
+  'tool.failed': '失败：',
+  'tool.unanswered': '未及时应答。',
+  'tool.cancelled': '已停止等待。',
 };
 })(window.Velmora = window.Velmora || {});

@@ -325,6 +325,13 @@ private slots:
         QCOMPARE(editorSteps(), shown);
         QCOMPARE(m_app.eval(QStringLiteral("document.querySelector('.dialog .shortcut-box').innerText")).toString(),
                  QStringLiteral("F6"));
+
+        // Deleted after a question, it leaves the key map empty.
+        QVERIFY(click(QStringLiteral(".dialog button"), QStringLiteral("Cancel")));
+        QVERIFY(click(QStringLiteral(".macro-row button[aria-label='Delete Hello']")));
+        QVERIFY(click(QStringLiteral(".dialog button.danger"), QStringLiteral("Delete")));
+        QVERIFY(E2eApp::waitUntil([&] { return macroLines(m_app.readFile(kKeyboardKeyMap)).isEmpty(); }, 5000));
+        QVERIFY(waitFor(QStringLiteral("document.body.innerText.includes('No macros yet')")));
     }
 
     // Keys pressed while recording become steps; after editing and saving, the key map holds

@@ -11,6 +11,8 @@ const { command, onEvent } = V.native;
 const { switchControl } = V.controls;
 const { saveSetting } = V.settingsStore;
 const { notify, describeProblem } = V.feedback;
+const { keyMapPath } = V.links;
+const { GENERIC_FOLDERS } = V.models;
 
 const SESSION_KEY = 'velmora.keyMapping';
 const FAILURES = { 'outPutDevice Not found!': 'keyMapping.noOutputDevice' };
@@ -21,6 +23,13 @@ function sessionState() {
   } catch (error) {
     return null;
   }
+}
+
+// The input filter takes the key maps for any other keyboard and mouse only from what the
+// program has read for the page so far; reading them first makes them count from the start.
+function readGenericKeyMaps() {
+  return Promise.all(GENERIC_FOLDERS.map(({ folder }) =>
+    command({ funcname: 'nodeCounterProfile', filePath: keyMapPath(folder), xpath: '/conf' })));
 }
 
 function rememberInSession(on) {
@@ -44,6 +53,7 @@ function keyMappingSwitch(settingsReady) {
 
   async function apply(wanted, remember) {
     control.input.disabled = true;
+    if (wanted) await readGenericKeyMaps();
     const result = await command(wanted ? { funcname: 'startVDevice' } : { funcname: 'stopVDevice' });
     control.input.disabled = false;
     if (result.status === 'ok') {

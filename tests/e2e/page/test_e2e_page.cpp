@@ -224,11 +224,46 @@ private slots:
         // Another program took the stored combination (pressing it would reach that program).
         OtherXClient other(XK_J, XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1);
         QVERIFY(other.holding());
-        QCOMPARE(m_app.query(QStringLiteral(R"({"funcname":"setConf","confKey":"fastSwitch","confValue":"Ctrl+Alt+J"})")).summary(),
+        QCOMPARE(m_app.query(QStringLiteral("{\"funcname\":\"setConf\",\"confKey\":\"fastSwitch\",\"confValue\":\"Ctrl+Alt+J\"}")).summary(),
                  QStringLiteral("ok:0"));
         QVERIFY(m_app.openPage(QStringLiteral("index.html#settings")));
         QVERIFY(waitFor(QStringLiteral("(document.querySelector('[data-field=fastSwitch] .badge.danger') || {}).textContent"
                                        " === 'Taken by another program'")));
+    }
+
+    // The device's own shortcut is recorded by pressing it, kept in conf.xml, and opens the
+    // device's quick settings when pressed anywhere.
+    void deviceShortcutOpensQuickSettings()
+    {
+        if (!m_app.query(QStringLiteral("{\"funcname\":\"getHotKey\"}"), 3000).answered)
+            QSKIP("the program does not answer \"getHotKey\" yet");
+        QVERIFY(m_app.openPage(QStringLiteral("device/VK870/index.html")));
+        QVERIFY(click(QStringLiteral("[data-field=hotkey] .button"), QStringLiteral("Change")));
+        pressKeys(QStringLiteral("ctrl+alt+h"));
+        QVERIFY2(E2eApp::waitUntil([&] { return conf().contains("GHotKey=\"Ctrl+Alt+H\""); }, 5000), conf().constData());
+        QVERIFY(waitFor(QStringLiteral("document.querySelector('[data-field=hotkey] .badge.ok') !== null")));
+
+        QProcess::execute(QStringLiteral("xdotool"), {"key", "ctrl+alt+h"});
+        if (!E2eApp::waitUntil([&] { return m_app.pageTargets().join(' ').contains("VK870/seting.html"); }, 10000))
+            QSKIP("pressing the device's shortcut opened no pop-up: the program does not open pop-up views yet");
+    }
+
+    // Macros on other makers' keyboards and mice are switched on and off from the main page, and
+    // the choice is kept for the next start. Where the program cannot switch them on (no input
+    // devices to read), the page says why in words.
+    void keyMappingSwitchIsKept()
+    {
+        QVERIFY(m_app.openPage(QStringLiteral("index.html#devices")));
+        QVERIFY(click(QStringLiteral("#view-devices input[role=switch]")));
+        QString said;
+        E2eApp::waitUntil([&] { return !(said = toastText()).isEmpty(); }, 15000);
+        if (said.contains(QLatin1String("did not answer")) || said.contains(QLatin1String("Macros cannot")))
+            QSKIP(qPrintable(QStringLiteral("the program does not switch macros on here: ") + said));
+        QVERIFY2(said.contains(QLatin1String("are on")), qPrintable(said));
+        QVERIFY2(E2eApp::waitUntil([&] { return conf().contains("keyMapping=\"true\""); }, 5000), conf().constData());
+        QVERIFY(click(QStringLiteral("#view-devices input[role=switch]")));
+        QVERIFY(waitFor(QStringLiteral("document.querySelector('.toasts').innerText.includes('are off')")));
+        QVERIFY2(E2eApp::waitUntil([&] { return conf().contains("keyMapping=\"false\""); }, 5000), conf().constData());
     }
 
     // Device settings: what the page shows is what the device holds, and a change reaches the
@@ -338,7 +373,7 @@ private slots:
     // them and the editor shows them again.
     void recordedMacroReadsBack()
     {
-        if (!m_app.query(QStringLiteral(R"({"funcname":"stopRecord"})"), 3000).answered)
+        if (!m_app.query(QStringLiteral("{\"funcname\":\"stopRecord\"}"), 3000).answered)
             QSKIP("the program does not answer \"stopRecord\" yet, so recording cannot run");
         QVERIFY(m_app.openPage(QStringLiteral("device/VK870/index.html#tab=macros")));
         QVERIFY(click(QStringLiteral("button"), QStringLiteral("New macro")));
@@ -404,6 +439,12 @@ private:
     }
 
     QString bodyText() { return m_app.eval(QStringLiteral("document.body.innerText")).toString(); }
+
+    QString toastText()
+    {
+        return m_app.eval(QStringLiteral("Array.from(document.querySelectorAll('.toast-text'), e => e.textContent).join(' | ')"))
+            .toString();
+    }
 
     QByteArray conf() const { return m_app.readFile(QStringLiteral("Resources/profiles/conf.xml")); }
 

@@ -62,7 +62,7 @@ function hotkeySection(device) {
   const titleId = uid('hotkey');
   return h('section', { class: 'card section', 'aria-labelledby': titleId },
     h('div', { class: 'section-header' }, h('h2', { id: titleId }, t('hotkey.title')), status.element),
-    field({ label: t('hotkey.label'), control: control.element, hint: t('hotkey.hint'), labelId }));
+    field({ label: t('hotkey.label'), control: control.element, hint: t('hotkey.hint'), labelId, name: 'hotkey' }));
 }
 
 V.hotkeySection = { hotkeySection };

@@ -15,7 +15,10 @@ const { keyMapPath } = V.links;
 const { GENERIC_FOLDERS } = V.models;
 
 const SESSION_KEY = 'velmora.keyMapping';
-const FAILURES = { 'outPutDevice Not found!': 'keyMapping.noOutputDevice' };
+const FAILURES = {
+  'outPutDevice Not found!': 'keyMapping.noOutputDevice',
+  'inputDevice Not found!': 'keyMapping.noInputDevice',
+};
 
 function sessionState() {
   try {

@@ -56,6 +56,7 @@ V.strings.en = {
   'keyMapping.started': 'Macros on other keyboards and mice are on.',
   'keyMapping.stopped': 'Macros on other keyboards and mice are off.',
   'keyMapping.noOutputDevice': 'Macros cannot play: the virtual keyboard and mouse device is missing.',
+  'keyMapping.noInputDevice': 'Macros cannot run: Velmora may not read the keyboards and mice of this computer (no access to their input devices).',
 
   'settings.title': 'Settings',
   'settings.subtitle': 'How Velmora starts, closes and listens for shortcuts.',

@@ -56,6 +56,7 @@ V.strings.zh = {
   'keyMapping.started': '已开启其他键盘和鼠标的宏。',
   'keyMapping.stopped': '已关闭其他键盘和鼠标的宏。',
   'keyMapping.noOutputDevice': '无法播放宏：找不到虚拟键盘鼠标设备。',
+  'keyMapping.noInputDevice': '无法运行宏：Velmora 无权读取本机的键盘和鼠标（无法访问其输入设备）。',
 
   'settings.title': '设置',
   'settings.subtitle': 'Velmora 的启动、关闭方式和快捷键。',

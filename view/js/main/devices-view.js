@@ -13,9 +13,13 @@ const { keyMappingSwitch } = V.keyMappingSwitch;
 
 function deviceCard(device) {
   const name = deviceName(device);
+  // A page package installed later may come without a picture of its own.
+  const drawn = imageHref(`generic-${device.productType === 'mouse' ? 'mouse' : 'keyboard'}.svg`);
+  const useDrawn = (event) => { if (event.target.src !== drawn) event.target.src = drawn; };
   const card = h('a', { class: 'card device-card', href: deviceHref(device.device, device.DeviceID),
                         'data-device-id': device.DeviceID, title: name },
-    h('img', { class: 'picture', src: devicePictureHref(device.device), alt: t('devices.pictureOf', { name }) }),
+    h('img', { class: 'picture', src: devicePictureHref(device.device), alt: t('devices.pictureOf', { name }),
+               onerror: useDrawn }),
     h('div', { class: 'device-card-name' }, name),
     h('div', { class: 'device-card-meta' },
       h('span', { class: 'status-dot' }, t('devices.connected')),

@@ -116,6 +116,7 @@ function openMacroEditor({ macro, kind, others, onSave }) {
     onClose: () => { if (session.isRecording()) session.stop(); },
     build: (close, requestClose) => {
       saveButton.addEventListener('click', async () => {
+        if (session.isRecording()) await session.stop();
         const found = problems(draft, others);
         problemBox.hidden = !found.length;
         problemBox.replaceChildren(h('p', {}, found.join(' ')));

@@ -245,14 +245,15 @@ QJsonArray E2eApp::devtoolsEvents(const QString &method) const
 bool E2eApp::openPage(const QString &address, int timeoutMs)
 {
     // A marker on the old document tells it apart from the new one.
+    const QString viewFolder = QUrl::fromLocalFile(m_dir.filePath(QStringLiteral("view")) + QLatin1Char('/')).toString();
     const QString script = QStringLiteral(
         "(function () {"
-        "  var target = new URL(%1, location.href.replace(/\\/view\\/.*$/, '/view/'));"
+        "  var target = new URL(%1, %2);"
         "  window.__leaving = true;"
         "  if (target.pathname === location.pathname) { location.hash = target.hash; location.reload(); }"
         "  else location.href = target.href;"
         "  return true;"
-        "})()").arg(jsString(address));
+        "})()").arg(jsString(address), jsString(viewFolder));
     if (!eval(script).toBool())
         return false;
     return waitUntil([this] {

@@ -24,6 +24,9 @@ const Screen kScreens[] = {
     {"mouse", "device/VM310/index.html#device=VM310-0001"},
     {"macros", "device/VK870/index.html#device=VK870-0001&tab=macros"},
     {"macro-editor", "device/VK870/index.html#device=VK870-0001&tab=macros&edit=0"},
+    {"backup", "device/我的键盘/index.html#tab=backup"},
+    {"quick-settings", "device/VM310/seting.html"},
+    {"test-tool", "testtool/index.html"},
 };
 
 // The page has drawn what it waits for: nothing says it is still reading.
@@ -62,7 +65,7 @@ int shoot(E2eApp &app, const QDir &out, const QString &prefix, const QVector<Scr
     int failures = 0;
     for (const Screen &screen : screens) {
         const QString file = out.filePath(QStringLiteral("%1-%2.png").arg(prefix, QLatin1String(screen.name)));
-        if (!show(app, QLatin1String(screen.address)) || !capture(app, file)) {
+        if (!show(app, QString::fromUtf8(screen.address)) || !capture(app, file)) {
             QTextStream(stderr) << "could not capture " << file << "\n";
             ++failures;
         }

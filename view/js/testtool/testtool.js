@@ -20,7 +20,8 @@ const log = h('ol', { class: 'tool-log', 'aria-live': 'polite', 'aria-labelledby
 
 function addLine(kind, text) {
   log.prepend(h('li', { class: `tool-line tool-${kind}` },
-    h('span', { class: 'muted' }, new Date().toLocaleTimeString()), ' ', text));
+    h('span', { class: 'muted' }, new Date().toLocaleTimeString(document.documentElement.lang, { hour12: false })),
+    ' ', text));
   while (log.children.length > KEPT_LINES) log.lastChild.remove();
 }
 

@@ -210,6 +210,14 @@ private slots:
                  qPrintable(bodyText()));
         QVERIFY(click(QStringLiteral("[data-field=language] input[value='']")));
         QVERIFY(waitFor(QStringLiteral("document.querySelector('#view-settings h1').textContent === 'Settings'")));
+
+        // Reset, after a question, puts the shipped values back on the page and in the file.
+        QVERIFY(click(QStringLiteral("#view-settings button.danger"), QStringLiteral("Reset settings")));
+        QVERIFY(click(QStringLiteral(".dialog button.danger"), QStringLiteral("Reset settings")));
+        QVERIFY2(E2eApp::waitUntil([&] { return conf().contains("closeFunc=\"hide\"") && conf().contains("autoStart=\"false\""); },
+                                   5000), conf().constData());
+        QVERIFY(waitFor(QStringLiteral("document.querySelector('[data-field=closeFunc] input[value=hide]').checked"
+                                       " && !document.querySelector('[data-field=autoStart] input').checked")));
     }
 
     // A shortcut is recorded by pressing it; one that another program holds is shown as taken.

@@ -2,6 +2,7 @@
 // recorded from xdotool, device hotkeys written to conf.xml, and a recorded macro bound to a key
 // of a simulated keyboard (strokes through the FIFO) typed into the page through XTest.
 #include "E2eApp.h"
+#include "StrokeFifo.h"
 #include "TestSuites.h"
 
 #include <QCoreApplication>
@@ -11,9 +12,6 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QtTest>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace {
 
@@ -47,17 +45,7 @@ private:
 
     QString answer(const QString &request) { return m_app.query(request).summary(); }
 
-    // False when nobody reads the FIFO (capture is off).
-    bool writeStroke(const QByteArray &line)
-    {
-        const int fd = ::open(QFile::encodeName(fifo()).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0)
-            return false;
-        const QByteArray bytes = line + '\n';
-        const bool written = ::write(fd, bytes.constData(), size_t(bytes.size())) == bytes.size();
-        ::close(fd);
-        return written;
-    }
+    bool writeStroke(const QByteArray &line) { return StrokeFifo(fifo()).write(line); }
 
     // The page's text field has the keyboard focus: in the page and on the X display.
     void focusField()

@@ -3,64 +3,18 @@
 // the key-map files.
 #include "E2eApp.h"
 #include "OtherXClient.h"
+#include "PageDriver.h"
 #include "TestSuites.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
-#include <QXmlStreamReader>
 #include <QtTest>
 
 #include <X11/keysym.h>
 #include <xcb/xcb.h>
-
-namespace {
-
-QByteArray fixture(const QString &name)
-{
-    QFile file(QStringLiteral(VELMORA_FIXTURES "/") + name);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-QByteArray shippedConf()
-{
-    QFile file(QStringLiteral(VELMORA_SHIPPED_CONF));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-QString jsString(const QString &text)
-{
-    return QString::fromUtf8(QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact)).mid(1).chopped(1);
-}
-
-// The macros of a key-map file, one line per macro and its steps, for comparing two of them.
-QStringList macroLines(const QByteArray &xml)
-{
-    QStringList lines;
-    QXmlStreamReader reader(xml);
-    int depth = 0; // 1 the root, 2 a macro, 3 a step
-    while (!reader.atEnd()) {
-        const QXmlStreamReader::TokenType token = reader.readNext();
-        if (token == QXmlStreamReader::EndElement)
-            --depth;
-        if (token != QXmlStreamReader::StartElement)
-            continue;
-        const QXmlStreamAttributes a = reader.attributes();
-        if (++depth == 2) {
-            lines << QStringLiteral("%1 flag=%2 scanCode=%3 playType=%4 playCount=%5:")
-                         .arg(a.value("name"), a.value("flag"), a.value("scanCode"), a.value("playType"), a.value("playCount"));
-        } else if (depth == 3) {
-            lines.last() += QStringLiteral(" %1=%2").arg(a.value("task"), a.value("value"));
-        }
-    }
-    return lines;
-}
-
-} // namespace
 
 class PageE2eTest : public QObject
 {
@@ -74,6 +28,9 @@ private slots:
         m_app.writeFile(kMouseKeyMap, fixture(QStringLiteral("page/keyboard-macros.xml")));
         m_app.environment().insert(QStringLiteral("RIZER_SIM_CONFIG"), m_app.filePath(QStringLiteral("sim.json")));
         m_app.environment().insert(QStringLiteral("RIZER_SIM_SOCKET"), m_app.filePath(QStringLiteral("rizer.sock")));
+        // Input capture reads a simulated keyboard of another maker, so macros can be switched on.
+        m_app.environment().insert(QStringLiteral("VELMORA_FAKE_STROKES"), m_app.filePath(QStringLiteral("strokes.fifo")));
+        m_app.environment().insert(QStringLiteral("VELMORA_FAKE_HID"), QStringLiteral("1234:ABCD"));
         QVERIFY2(m_app.start(), "the program did not show its page");
         m_app.devtools(QStringLiteral("Runtime.enable"));
         m_app.devtools(QStringLiteral("Log.enable"));
@@ -100,8 +57,8 @@ private slots:
     {
         QFETCH(QString, address);
         QVERIFY(m_app.openPage(address));
-        QVERIFY2(waitFor(QStringLiteral("document.body.children.length > 0 && !/Looking|Reading/.test(document.body.innerText)")),
-                 qPrintable(bodyText()));
+        QVERIFY2(m_page.waitFor(QStringLiteral("document.body.children.length > 0 && !/Looking|Reading/.test(document.body.innerText)")),
+                 qPrintable(m_page.bodyText()));
 
         QStringList problems;
         // Each row looks at what arrived since the row before; the first also at the start.
@@ -132,17 +89,17 @@ private slots:
     void deviceListFollowsPlugAndUnplug()
     {
         QVERIFY(m_app.openPage(QStringLiteral("index.html#devices")));
-        QVERIFY2(waitFor(cardCount(2)), qPrintable(bodyText()));
+        QVERIFY2(m_page.waitFor(cardCount(2)), qPrintable(m_page.bodyText()));
         QVERIFY(cardText(QStringLiteral("VK870-0001")).contains(QStringLiteral("VK870 Keyboard")));
         QVERIFY(cardText(QStringLiteral("VK870-0001")).contains(QStringLiteral("Firmware 1.2.0")));
 
-        QCOMPARE(rizerctl({QStringLiteral("plug"), QStringLiteral("VK660-0001")}), QStringLiteral("ok"));
-        QVERIFY2(waitFor(cardCount(3)), qPrintable(bodyText()));
+        QCOMPARE(m_page.rizerctl({QStringLiteral("plug"), QStringLiteral("VK660-0001")}), QStringLiteral("ok"));
+        QVERIFY2(m_page.waitFor(cardCount(3)), qPrintable(m_page.bodyText()));
         QVERIFY(cardText(QStringLiteral("VK660-0001")).contains(QStringLiteral("Firmware 1.0.4")));
-        QVERIFY(waitFor(QStringLiteral("document.querySelector('.toasts').innerText.includes('VK660 Keyboard was connected')")));
+        QVERIFY(m_page.waitFor(QStringLiteral("document.querySelector('.toasts').innerText.includes('VK660 Keyboard was connected')")));
 
-        QCOMPARE(rizerctl({QStringLiteral("unplug"), QStringLiteral("VK660-0001")}), QStringLiteral("ok"));
-        QVERIFY2(waitFor(cardCount(2)), qPrintable(bodyText()));
+        QCOMPARE(m_page.rizerctl({QStringLiteral("unplug"), QStringLiteral("VK660-0001")}), QStringLiteral("ok"));
+        QVERIFY2(m_page.waitFor(cardCount(2)), qPrintable(m_page.bodyText()));
         QVERIFY(cardText(QStringLiteral("VK660-0001")).isEmpty());
     }
 
@@ -150,12 +107,12 @@ private slots:
     void testToolShowsAnswersAndEvents()
     {
         QVERIFY(m_app.openPage(QStringLiteral("testtool/index.html")));
-        QVERIFY(setValue(QStringLiteral("#tool-name"), QStringLiteral("getDevicesList"), "input"));
-        QVERIFY(click(QStringLiteral("button[type=submit]")));
-        QVERIFY(waitFor(QStringLiteral("document.querySelector('.tool-log').innerText.includes('\"DeviceID\":\"VK870-0001\"')")));
-        QCOMPARE(rizerctl({QStringLiteral("plug"), QStringLiteral("VK660-0001")}), QStringLiteral("ok"));
-        QVERIFY(waitFor(QStringLiteral("document.querySelector('.tool-log').innerText.includes('devicesChanged [')")));
-        QCOMPARE(rizerctl({QStringLiteral("unplug"), QStringLiteral("VK660-0001")}), QStringLiteral("ok"));
+        QVERIFY(m_page.setValue(QStringLiteral("#tool-name"), QStringLiteral("getDevicesList"), "input"));
+        QVERIFY(m_page.click(QStringLiteral("button[type=submit]")));
+        QVERIFY(m_page.waitFor(QStringLiteral("document.querySelector('.tool-log').innerText.includes('\"DeviceID\":\"VK870-0001\"')")));
+        QCOMPARE(m_page.rizerctl({QStringLiteral("plug"), QStringLiteral("VK660-0001")}), QStringLiteral("ok"));
+        QVERIFY(m_page.waitFor(QStringLiteral("document.querySelector('.tool-log').innerText.includes('devicesChanged [')")));
+        QCOMPARE(m_page.rizerctl({QStringLiteral("unplug"), QStringLiteral("VK660-0001")}), QStringLiteral("ok"));
     }
 
     // The frameless window moves while its title bar is dragged, and its button maximises and
@@ -171,10 +128,10 @@ private slots:
         const QRect moved = before.translated(120, 60);
         QTRY_COMPARE_WITH_TIMEOUT(E2eApp::mainWindowGeometry(), moved, 5000);
 
-        QVERIFY(click(QStringLiteral(".window-button[aria-label=Maximise]")));
+        QVERIFY(m_page.click(QStringLiteral(".window-button[aria-label=Maximise]")));
         QTRY_VERIFY_WITH_TIMEOUT(E2eApp::mainWindowGeometry().width() > before.width(), 5000);
-        QVERIFY(waitFor(QStringLiteral("document.querySelector('.window-button[aria-label=Restore]') !== null")));
-        QVERIFY(click(QStringLiteral(".window-button[aria-label=Restore]")));
+        QVERIFY(m_page.waitFor(QStringLiteral("document.querySelector('.window-button[aria-label=Restore]') !== null")));
+        QVERIFY(m_page.click(QStringLiteral(".window-button[aria-label=Restore]")));
         QTRY_COMPARE_WITH_TIMEOUT(E2eApp::mainWindowGeometry(), moved, 5000);
     }
 
@@ -197,26 +154,25 @@ private slots:
         QFETCH(QString, control);
         QFETCH(QString, attribute);
         QVERIFY(m_app.openPage(QStringLiteral("index.html#settings")));
-        QVERIFY(click(control));
-        QVERIFY2(E2eApp::waitUntil([&] { return conf().contains(attribute.toUtf8()); }, 5000), conf().constData());
+        QVERIFY(m_page.click(control));
+        QVERIFY2(m_page.confHolds(attribute.toUtf8()), m_page.conf().constData());
         QVERIFY(m_app.openPage(QStringLiteral("index.html#settings")));
-        QVERIFY(waitFor(QStringLiteral("document.querySelector(%1).checked").arg(jsString(control))));
+        QVERIFY(m_page.waitFor(QStringLiteral("document.querySelector(%1).checked").arg(jsString(control))));
     }
 
     void settingsShowTheirEffects()
     {
         QVERIFY(QFile::exists(m_app.filePath(QStringLiteral("config/autostart/velmora.desktop"))));
-        QVERIFY2(waitFor(QStringLiteral("document.querySelector('#view-settings h1').textContent === '设置'")),
-                 qPrintable(bodyText()));
-        QVERIFY(click(QStringLiteral("[data-field=language] input[value='']")));
-        QVERIFY(waitFor(QStringLiteral("document.querySelector('#view-settings h1').textContent === 'Settings'")));
+        QVERIFY2(m_page.waitFor(QStringLiteral("document.querySelector('#view-settings h1').textContent === '设置'")),
+                 qPrintable(m_page.bodyText()));
+        QVERIFY(m_page.click(QStringLiteral("[data-field=language] input[value='']")));
+        QVERIFY(m_page.waitFor(QStringLiteral("document.querySelector('#view-settings h1').textContent === 'Settings'")));
 
         // Reset, after a question, puts the shipped values back on the page and in the file.
-        QVERIFY(click(QStringLiteral("#view-settings button.danger"), QStringLiteral("Reset settings")));
-        QVERIFY(click(QStringLiteral(".dialog button.danger"), QStringLiteral("Reset settings")));
-        QVERIFY2(E2eApp::waitUntil([&] { return conf().contains("closeFunc=\"hide\"") && conf().contains("autoStart=\"false\""); },
-                                   5000), conf().constData());
-        QVERIFY(waitFor(QStringLiteral("document.querySelector('[data-field=closeFunc] input[value=hide]').checked"
+        QVERIFY(m_page.click(QStringLiteral("#view-settings button.danger"), QStringLiteral("Reset settings")));
+        QVERIFY(m_page.click(QStringLiteral(".dialog button.danger"), QStringLiteral("Reset settings")));
+        QVERIFY2(m_page.confHolds("closeFunc=\"hide\"") && m_page.confHolds("autoStart=\"false\""), m_page.conf().constData());
+        QVERIFY(m_page.waitFor(QStringLiteral("document.querySelector('[data-field=closeFunc] input[value=hide]').checked"
                                        " && !document.querySelector('[data-field=autoStart] input').checked")));
     }
 
@@ -224,10 +180,10 @@ private slots:
     void shortcutRecordedByPressing()
     {
         QVERIFY(m_app.openPage(QStringLiteral("index.html#settings")));
-        QVERIFY(click(QStringLiteral("[data-field=fastSwitch] .button"), QStringLiteral("Change")));
-        pressKeys(QStringLiteral("ctrl+alt+k"));
-        QVERIFY2(E2eApp::waitUntil([&] { return conf().contains("fastSwitch=\"Ctrl+Alt+K\""); }, 5000), conf().constData());
-        QVERIFY(waitFor(QStringLiteral("document.querySelector('[data-field=fastSwitch] .badge.ok') !== null")));
+        QVERIFY(m_page.click(QStringLiteral("[data-field=fastSwitch] .button"), QStringLiteral("Change")));
+        m_page.pressKeys(QStringLiteral("ctrl+alt+k"));
+        QVERIFY2(m_page.confHolds("fastSwitch=\"Ctrl+Alt+K\""), m_page.conf().constData());
+        QVERIFY(m_page.waitFor(QStringLiteral("document.querySelector('[data-field=fastSwitch] .badge.ok') !== null")));
 
         // Another program took the stored combination (pressing it would reach that program).
         OtherXClient other(XK_J, XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1);
@@ -235,7 +191,7 @@ private slots:
         QCOMPARE(m_app.query(QStringLiteral("{\"funcname\":\"setConf\",\"confKey\":\"fastSwitch\",\"confValue\":\"Ctrl+Alt+J\"}")).summary(),
                  QStringLiteral("ok:0"));
         QVERIFY(m_app.openPage(QStringLiteral("index.html#settings")));
-        QVERIFY(waitFor(QStringLiteral("(document.querySelector('[data-field=fastSwitch] .badge.danger') || {}).textContent"
+        QVERIFY(m_page.waitFor(QStringLiteral("(document.querySelector('[data-field=fastSwitch] .badge.danger') || {}).textContent"
                                        " === 'Taken by another program'")));
     }
 
@@ -246,10 +202,10 @@ private slots:
         if (!m_app.query(QStringLiteral("{\"funcname\":\"getHotKey\"}"), 3000).answered)
             QSKIP("the program does not answer \"getHotKey\" yet");
         QVERIFY(m_app.openPage(QStringLiteral("device/VK870/index.html")));
-        QVERIFY(click(QStringLiteral("[data-field=hotkey] .button"), QStringLiteral("Change")));
-        pressKeys(QStringLiteral("ctrl+alt+h"));
-        QVERIFY2(E2eApp::waitUntil([&] { return conf().contains("GHotKey=\"Ctrl+Alt+H\""); }, 5000), conf().constData());
-        QVERIFY(waitFor(QStringLiteral("document.querySelector('[data-field=hotkey] .badge.ok') !== null")));
+        QVERIFY(m_page.click(QStringLiteral("[data-field=hotkey] .button"), QStringLiteral("Change")));
+        m_page.pressKeys(QStringLiteral("ctrl+alt+h"));
+        QVERIFY2(m_page.confHolds("GHotKey=\"Ctrl+Alt+H\""), m_page.conf().constData());
+        QVERIFY(m_page.waitFor(QStringLiteral("document.querySelector('[data-field=hotkey] .badge.ok') !== null")));
 
         QProcess::execute(QStringLiteral("xdotool"), {"key", "ctrl+alt+h"});
         if (!E2eApp::waitUntil([&] { return m_app.pageTargets().join(' ').contains("VK870/seting.html"); }, 10000))
@@ -262,16 +218,16 @@ private slots:
     void keyMappingSwitchIsKept()
     {
         QVERIFY(m_app.openPage(QStringLiteral("index.html#devices")));
-        QVERIFY(click(QStringLiteral("#view-devices input[role=switch]")));
+        QVERIFY(m_page.click(QStringLiteral("#view-devices input[role=switch]")));
         QString said;
-        E2eApp::waitUntil([&] { return !(said = toastText()).isEmpty(); }, 15000);
+        E2eApp::waitUntil([&] { return !(said = m_page.toastText()).isEmpty(); }, 15000);
         if (said.contains(QLatin1String("did not answer")) || said.contains(QLatin1String("Macros cannot")))
             QSKIP(qPrintable(QStringLiteral("the program does not switch macros on here: ") + said));
         QVERIFY2(said.contains(QLatin1String("are on")), qPrintable(said));
-        QVERIFY2(E2eApp::waitUntil([&] { return conf().contains("keyMapping=\"true\""); }, 5000), conf().constData());
-        QVERIFY(click(QStringLiteral("#view-devices input[role=switch]")));
-        QVERIFY(waitFor(QStringLiteral("document.querySelector('.toasts').innerText.includes('are off')")));
-        QVERIFY2(E2eApp::waitUntil([&] { return conf().contains("keyMapping=\"false\""); }, 5000), conf().constData());
+        QVERIFY2(m_page.confHolds("keyMapping=\"true\""), m_page.conf().constData());
+        QVERIFY(m_page.click(QStringLiteral("#view-devices input[role=switch]")));
+        QVERIFY(m_page.waitFor(QStringLiteral("document.querySelector('.toasts').innerText.includes('are off')")));
+        QVERIFY2(m_page.confHolds("keyMapping=\"false\""), m_page.conf().constData());
     }
 
     // Device settings: what the page shows is what the device holds, and a change reaches the
@@ -313,29 +269,29 @@ private slots:
         QFETCH(QStringList, query);
         QFETCH(QString, expected);
         QVERIFY(m_app.openPage(page));
-        QVERIFY2(waitFor(QStringLiteral("document.querySelector(%1) && !document.body.innerText.includes('Reading')")
-                             .arg(jsString(control))), qPrintable(bodyText()));
+        QVERIFY2(m_page.waitFor(QStringLiteral("document.querySelector(%1) && !document.body.innerText.includes('Reading')")
+                             .arg(jsString(control))), qPrintable(m_page.bodyText()));
         if (value.isEmpty())
-            QVERIFY(click(control));
+            QVERIFY(m_page.click(control));
         else
-            QVERIFY(setValue(control, value));
-        QVERIFY(waitFor(QStringLiteral("document.body.innerText.includes('Saved to the device')")));
-        QCOMPARE(rizerctl(query), expected);
+            QVERIFY(m_page.setValue(control, value));
+        QVERIFY(m_page.waitFor(QStringLiteral("document.body.innerText.includes('Saved to the device')")));
+        QCOMPARE(m_page.rizerctl(query), expected);
     }
 
     void deviceSettingsShowTheDevice()
     {
-        QCOMPARE(rizerctl({"prop", "VM310-0001", "32", "0320"}), QStringLiteral("ok"));
+        QCOMPARE(m_page.rizerctl({"prop", "VM310-0001", "32", "0320"}), QStringLiteral("ok"));
         QVERIFY(m_app.openPage(QStringLiteral("device/VM310/index.html")));
-        QVERIFY2(waitFor(QStringLiteral("(document.querySelector('[data-group=sensor] input') || {}).value === '800'")),
-                 qPrintable(bodyText()));
+        QVERIFY2(m_page.waitFor(QStringLiteral("(document.querySelector('[data-group=sensor] input') || {}).value === '800'")),
+                 qPrintable(m_page.bodyText()));
 
         // A write the device refuses is said in words, and the control shows the old value.
-        QCOMPARE(rizerctl({"fail", "dcWriteProp", "1"}), QStringLiteral("ok"));
-        QVERIFY(click(QStringLiteral("[data-group=pollingRate] input[value='2']")));
-        QVERIFY(waitFor(QStringLiteral("document.body.innerText.includes('The device did not take the change')")));
-        QVERIFY(waitFor(QStringLiteral("document.querySelector(\"[data-group=pollingRate] input[value='8']\").checked")));
-        QCOMPARE(rizerctl({"propget", "VM310-0001", "16"}), QStringLiteral("ok 08"));
+        QCOMPARE(m_page.rizerctl({"fail", "dcWriteProp", "1"}), QStringLiteral("ok"));
+        QVERIFY(m_page.click(QStringLiteral("[data-group=pollingRate] input[value='2']")));
+        QVERIFY(m_page.waitFor(QStringLiteral("document.body.innerText.includes('The device did not take the change')")));
+        QVERIFY(m_page.waitFor(QStringLiteral("document.querySelector(\"[data-group=pollingRate] input[value='8']\").checked")));
+        QCOMPARE(m_page.rizerctl({"propget", "VM310-0001", "16"}), QStringLiteral("ok 08"));
     }
 
     // A macro put together in the editor (keys, a delay, reordered, one step deleted) is saved
@@ -343,38 +299,38 @@ private slots:
     void editedMacroReadsBack()
     {
         QVERIFY(m_app.openPage(QStringLiteral("device/VK870/index.html#tab=macros")));
-        QVERIFY(click(QStringLiteral("button"), QStringLiteral("New macro")));
-        QVERIFY(setValue(QStringLiteral(".dialog input[type=text]"), QStringLiteral("Hello"), "input"));
-        QVERIFY(click(QStringLiteral(".dialog button"), QStringLiteral("Choose key")));
-        pressKeys(QStringLiteral("F6"));
-        QVERIFY(click(QStringLiteral(".dialog input[type=radio][value='1']")));
+        QVERIFY(m_page.click(QStringLiteral("button"), QStringLiteral("New macro")));
+        QVERIFY(m_page.setValue(QStringLiteral(".dialog input[type=text]"), QStringLiteral("Hello"), "input"));
+        QVERIFY(m_page.click(QStringLiteral(".dialog button"), QStringLiteral("Choose key")));
+        m_page.pressKeys(QStringLiteral("F6"));
+        QVERIFY(m_page.click(QStringLiteral(".dialog input[type=radio][value='1']")));
         // The focus, and so the place of the next insert, follows the first inserted step.
-        QVERIFY(click(QStringLiteral(".dialog button.insert"), QStringLiteral("Key")));   // press A, wait 30, release A
-        QVERIFY(click(QStringLiteral(".dialog button.insert"), QStringLiteral("Delay")));  // wait 50 after the press
-        QVERIFY(setValue(QStringLiteral(".dialog .step:nth-child(2) input"), QStringLiteral("120")));
-        QVERIFY(setValue(QStringLiteral(".dialog .step:nth-child(1) select"), QString::number(0x05)));  // B
-        QVERIFY(click(QStringLiteral(".dialog .step:nth-child(3) .step-delete")));
-        QVERIFY(click(QStringLiteral(".dialog .step:nth-child(3) .move-up")));
-        const QStringList shown = editorSteps();
+        QVERIFY(m_page.click(QStringLiteral(".dialog button.insert"), QStringLiteral("Key")));   // press A, wait 30, release A
+        QVERIFY(m_page.click(QStringLiteral(".dialog button.insert"), QStringLiteral("Delay")));  // wait 50 after the press
+        QVERIFY(m_page.setValue(QStringLiteral(".dialog .step:nth-child(2) input"), QStringLiteral("120")));
+        QVERIFY(m_page.setValue(QStringLiteral(".dialog .step:nth-child(1) select"), QString::number(0x05)));  // B
+        QVERIFY(m_page.click(QStringLiteral(".dialog .step:nth-child(3) .step-delete")));
+        QVERIFY(m_page.click(QStringLiteral(".dialog .step:nth-child(3) .move-up")));
+        const QStringList shown = m_page.editorSteps();
         QCOMPARE(shown, (QStringList{"1. Press B", "2. Release A", "3. Wait 120 ms"}));
-        QVERIFY(click(QStringLiteral(".dialog button.primary"), QStringLiteral("Save")));
-        QVERIFY(waitFor(QStringLiteral("!document.querySelector('.dialog')")));
+        QVERIFY(m_page.click(QStringLiteral(".dialog button.primary"), QStringLiteral("Save")));
+        QVERIFY(m_page.waitFor(QStringLiteral("!document.querySelector('.dialog')")));
 
         const QByteArray saved = m_app.readFile(kKeyboardKeyMap);
         QCOMPARE(macroLines(saved),
                  QStringList{"Hello flag=0 scanCode=64 playType=1 playCount=1: down=05 up=04 delayTime=120"});
         QVERIFY(m_app.openPage(QStringLiteral("device/VK870/index.html#tab=macros&edit=0")));
-        QVERIFY(waitFor(QStringLiteral("document.querySelectorAll('.dialog .step').length === 3")));
-        QCOMPARE(editorSteps(), shown);
+        QVERIFY(m_page.waitFor(QStringLiteral("document.querySelectorAll('.dialog .step').length === 3")));
+        QCOMPARE(m_page.editorSteps(), shown);
         QCOMPARE(m_app.eval(QStringLiteral("document.querySelector('.dialog .shortcut-box').innerText")).toString(),
                  QStringLiteral("F6"));
 
         // Deleted after a question, it leaves the key map empty.
-        QVERIFY(click(QStringLiteral(".dialog button"), QStringLiteral("Cancel")));
-        QVERIFY(click(QStringLiteral(".macro-row button[aria-label='Delete Hello']")));
-        QVERIFY(click(QStringLiteral(".dialog button.danger"), QStringLiteral("Delete")));
+        QVERIFY(m_page.click(QStringLiteral(".dialog button"), QStringLiteral("Cancel")));
+        QVERIFY(m_page.click(QStringLiteral(".macro-row button[aria-label='Delete Hello']")));
+        QVERIFY(m_page.click(QStringLiteral(".dialog button.danger"), QStringLiteral("Delete")));
         QVERIFY(E2eApp::waitUntil([&] { return macroLines(m_app.readFile(kKeyboardKeyMap)).isEmpty(); }, 5000));
-        QVERIFY(waitFor(QStringLiteral("document.body.innerText.includes('No macros yet')")));
+        QVERIFY(m_page.waitFor(QStringLiteral("document.body.innerText.includes('No macros yet')")));
     }
 
     // Keys pressed while recording become steps; after editing and saving, the key map holds
@@ -384,31 +340,31 @@ private slots:
         if (!m_app.query(QStringLiteral("{\"funcname\":\"stopRecord\"}"), 3000).answered)
             QSKIP("the program does not answer \"stopRecord\" yet, so recording cannot run");
         QVERIFY(m_app.openPage(QStringLiteral("device/VK870/index.html#tab=macros")));
-        QVERIFY(click(QStringLiteral("button"), QStringLiteral("New macro")));
-        QVERIFY(setValue(QStringLiteral(".dialog input[type=text]"), QStringLiteral("Recorded"), "input"));
-        QVERIFY(click(QStringLiteral(".dialog button"), QStringLiteral("Record")));
-        QVERIFY(waitFor(QStringLiteral("document.querySelector('.dialog button.recording') !== null")));
+        QVERIFY(m_page.click(QStringLiteral("button"), QStringLiteral("New macro")));
+        QVERIFY(m_page.setValue(QStringLiteral(".dialog input[type=text]"), QStringLiteral("Recorded"), "input"));
+        QVERIFY(m_page.click(QStringLiteral(".dialog button"), QStringLiteral("Record")));
+        QVERIFY(m_page.waitFor(QStringLiteral("document.querySelector('.dialog button.recording') !== null")));
         QProcess::execute(QStringLiteral("xdotool"), {"key", "--delay", "80", "a", "b"});
-        QVERIFY2(waitFor(QStringLiteral("document.querySelectorAll('.dialog .step').length >= 7")), qPrintable(bodyText()));
-        QVERIFY(click(QStringLiteral(".dialog button.recording")));
-        QVERIFY(waitFor(QStringLiteral("!document.querySelector('.dialog button.recording')")));
-        const QStringList recorded = editorSteps();
+        QVERIFY2(m_page.waitFor(QStringLiteral("document.querySelectorAll('.dialog .step').length >= 7")), qPrintable(m_page.bodyText()));
+        QVERIFY(m_page.click(QStringLiteral(".dialog button.recording")));
+        QVERIFY(m_page.waitFor(QStringLiteral("!document.querySelector('.dialog button.recording')")));
+        const QStringList recorded = m_page.editorSteps();
         QVERIFY2(recorded.value(0) == QLatin1String("1. Press A") && recorded.value(2) == QLatin1String("3. Release A")
                      && recorded.value(4) == QLatin1String("5. Press B") && recorded.value(6) == QLatin1String("7. Release B"),
                  qPrintable(recorded.join(", ")));
 
-        QVERIFY(setValue(QStringLiteral(".dialog .step:nth-child(4) input"), QStringLiteral("250")));
-        QVERIFY(click(QStringLiteral(".dialog button.primary"), QStringLiteral("Save")));
-        QVERIFY(waitFor(QStringLiteral("!document.querySelector('.dialog')")));
+        QVERIFY(m_page.setValue(QStringLiteral(".dialog .step:nth-child(4) input"), QStringLiteral("250")));
+        QVERIFY(m_page.click(QStringLiteral(".dialog button.primary"), QStringLiteral("Save")));
+        QVERIFY(m_page.waitFor(QStringLiteral("!document.querySelector('.dialog')")));
         const QStringList lines = macroLines(m_app.readFile(kKeyboardKeyMap));
         QVERIFY2(lines.last().startsWith(QLatin1String("Recorded flag=0 scanCode=0 playType=0 playCount=1: down=04 delayTime="))
                      && lines.last().contains(QLatin1String(" up=04 delayTime=250 down=05 ")),
                  qPrintable(lines.join('\n')));
         QVERIFY(m_app.openPage(QStringLiteral("device/VK870/index.html#tab=macros&edit=%1").arg(lines.size() - 1)));
-        QVERIFY(waitFor(QStringLiteral("document.querySelectorAll('.dialog .step').length === %1").arg(recorded.size())));
+        QVERIFY(m_page.waitFor(QStringLiteral("document.querySelectorAll('.dialog .step').length === %1").arg(recorded.size())));
         QStringList expected = recorded;
         expected[3] = QStringLiteral("4. Wait 250 ms");
-        QCOMPARE(editorSteps(), expected);
+        QCOMPARE(m_page.editorSteps(), expected);
     }
 
     // Export writes the key map to a file the user picks; after all macros are removed, import
@@ -418,80 +374,28 @@ private slots:
         const QStringList before = macroLines(fixture(QStringLiteral("page/keyboard-macros.xml")));
         const QString file = m_app.filePath(QStringLiteral("exported.pfd"));
         QVERIFY(m_app.openPage(QStringLiteral("device/VM310/index.html#tab=backup")));
-        QVERIFY(click(QStringLiteral("button"), QStringLiteral("Export to a file")));
+        QVERIFY(m_page.click(QStringLiteral("button"), QStringLiteral("Export to a file")));
         if (!answerFileDialog(QStringLiteral("保存为"), file))
             QSKIP("no save dialog appeared: the program does not offer \"saveFileDialog\" yet");
-        QVERIFY(waitFor(QStringLiteral("document.querySelector('.toasts').innerText.includes('Macros saved in')")));
+        QVERIFY(m_page.waitFor(QStringLiteral("document.querySelector('.toasts').innerText.includes('Macros saved in')")));
         QVERIFY(m_app.readFile(QStringLiteral("exported.pfd")).startsWith(QByteArray::fromHex("0a0b0c0d")));
 
-        QVERIFY(click(QStringLiteral("button"), QStringLiteral("Remove all macros")));
-        QVERIFY(click(QStringLiteral(".dialog button"), QStringLiteral("Remove all")));
+        QVERIFY(m_page.click(QStringLiteral("button"), QStringLiteral("Remove all macros")));
+        QVERIFY(m_page.click(QStringLiteral(".dialog button"), QStringLiteral("Remove all")));
         QVERIFY(E2eApp::waitUntil([&] { return macroLines(m_app.readFile(kMouseKeyMap)).isEmpty(); }, 5000));
 
-        QVERIFY(click(QStringLiteral("button"), QStringLiteral("Import from a file")));
-        QVERIFY(click(QStringLiteral(".dialog button"), QStringLiteral("Choose file")));
+        QVERIFY(m_page.click(QStringLiteral("button"), QStringLiteral("Import from a file")));
+        QVERIFY(m_page.click(QStringLiteral(".dialog button"), QStringLiteral("Choose file")));
         QVERIFY(answerFileDialog(QStringLiteral("打开"), file));
-        QVERIFY(waitFor(QStringLiteral("document.querySelector('.toasts').innerText.includes('Macros imported')")));
+        QVERIFY(m_page.waitFor(QStringLiteral("document.querySelector('.toasts').innerText.includes('Macros imported')")));
         QVERIFY(E2eApp::waitUntil([&] { return macroLines(m_app.readFile(kMouseKeyMap)) == before; }, 5000));
         QVERIFY(m_app.openPage(QStringLiteral("device/VM310/index.html#tab=macros")));
-        QVERIFY(waitFor(QStringLiteral("document.querySelectorAll('.macro-row').length === 3")));
+        QVERIFY(m_page.waitFor(QStringLiteral("document.querySelectorAll('.macro-row').length === 3")));
     }
 
 private:
     static constexpr const char *kKeyboardKeyMap = "view/device/VK870/xml/configuration.xml";
     static constexpr const char *kMouseKeyMap = "view/device/VM310/xml/configuration.xml";
-
-    bool waitFor(const QString &condition, int timeoutMs = 10000)
-    {
-        return E2eApp::waitUntil([&] { return m_app.eval(condition, 2000).toBool(); }, timeoutMs);
-    }
-
-    QString bodyText() { return m_app.eval(QStringLiteral("document.body.innerText")).toString(); }
-
-    QString toastText()
-    {
-        return m_app.eval(QStringLiteral("Array.from(document.querySelectorAll('.toast-text'), e => e.textContent).join(' | ')"))
-            .toString();
-    }
-
-    QByteArray conf() const { return m_app.readFile(QStringLiteral("Resources/profiles/conf.xml")); }
-
-    // Clicks the first element matching `selector` (inside `within`) whose text holds `text`,
-    // once there is one.
-    bool click(const QString &selector, const QString &text = QString(), const QString &within = QStringLiteral("body"))
-    {
-        return waitFor(QStringLiteral(
-            "(function () {"
-            "  var scope = document.querySelector(%3); if (!scope) return false;"
-            "  var found = Array.from(scope.querySelectorAll(%1)).find(function (e) { return e.textContent.includes(%2); });"
-            "  if (!found || found.disabled) return false;"
-            "  found.click(); return true;"
-            "})()").arg(jsString(selector), jsString(text), jsString(within)), 5000);
-    }
-
-    // Gives an input or select a value as the user would, and tells the page.
-    bool setValue(const QString &selector, const QString &value, const char *event = "change")
-    {
-        return waitFor(QStringLiteral(
-            "(function () {"
-            "  var e = document.querySelector(%1); if (!e || e.disabled) return false;"
-            "  e.value = %2; e.dispatchEvent(new Event('%3', { bubbles: true })); return true;"
-            "})()").arg(jsString(selector), jsString(value), QLatin1String(event)), 5000);
-    }
-
-    // Real key presses (xdotool's key names) into the program's window.
-    void pressKeys(const QString &keys)
-    {
-        QProcess::execute(QStringLiteral("xdotool"), {"search", "--name", "^Velmora Hub$", "windowfocus", "--sync"});
-        QProcess::execute(QStringLiteral("xdotool"), {"key", keys});
-    }
-
-    QStringList editorSteps()
-    {
-        return m_app.eval(QStringLiteral("Array.from(document.querySelectorAll('.dialog .step'))"
-                                         ".map(function (s) { return s.getAttribute('aria-label'); })"))
-            .toVariant().toStringList();
-    }
 
     QString cardCount(int n) const
     {
@@ -517,24 +421,15 @@ private:
         }, 8000);
         if (window.isEmpty())
             return false;
-        QProcess::execute(QStringLiteral("xdotool"), {"windowactivate", "--sync", window});
+        QProcess::execute(QStringLiteral("xdotool"), {"windowfocus", "--sync", window});
         QProcess::execute(QStringLiteral("xdotool"), {"key", "--window", window, "ctrl+a"});
         QProcess::execute(QStringLiteral("xdotool"), {"type", "--window", window, "--delay", "20", path});
         QProcess::execute(QStringLiteral("xdotool"), {"key", "--window", window, "Return"});
         return true;
     }
 
-    // Drives the simulator inside the running program; its answer line.
-    QString rizerctl(const QStringList &arguments) const
-    {
-        QProcess tool;
-        tool.start(m_app.filePath(QStringLiteral("rizerctl")),
-                   QStringList{QStringLiteral("--socket"), m_app.filePath(QStringLiteral("rizer.sock"))} + arguments);
-        tool.waitForFinished(10000);
-        return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
-    }
-
     E2eApp m_app;
+    PageDriver m_page{m_app};
     int m_consoleSeen = 0;
     int m_logSeen = 0;
     int m_thrownSeen = 0;

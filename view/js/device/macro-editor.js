@@ -15,6 +15,7 @@ const { recorder } = V.recorder;
 const { PLAY_ONCE, PLAY_TOGGLE, PLAY_WHILE_HELD } = V.keyMap;
 
 const MAX_PLAY_COUNT = 999;
+const RECORDING_FAILURES = { 'startRecord failed!': 'macro.recordingUnavailable' };
 
 function copyMacro(macro) {
   return Object.assign({}, macro, { steps: macro.steps.map((step) => Object.assign({}, step)) });
@@ -91,7 +92,7 @@ function openMacroEditor({ macro, kind, others, onSave }) {
     recordButton.disabled = true;
     const result = await session.start();
     recordButton.disabled = false;
-    if (result.status !== 'ok') notify('error', describeProblem(result, {}, t('macro.recording')));
+    if (result.status !== 'ok') notify('error', describeProblem(result, RECORDING_FAILURES, t('macro.recording')));
     else touched();
     drawRecording();
   });

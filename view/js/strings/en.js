@@ -219,6 +219,7 @@ V.strings.en = {
   'macro.recording': 'Recording',
   'macro.recordHint': 'Recording adds the keys you press, with the pauses between them, at the end.',
   'macro.recordingHint': 'Recording… Press your keys, then press Pause or click “Stop recording”.',
+  'macro.recordingUnavailable': 'Recording cannot watch the keyboard here (it needs the X display). Insert the keys by hand instead.',
   'macro.skippedKeys': '{n} key events were left out: those keys cannot be played.',
   'macro.insertDelay': 'Delay',
   'macro.insertKey': 'Key',

@@ -219,6 +219,7 @@ V.strings.zh = {
   'macro.recording': '录制',
   'macro.recordHint': '录制会把你按下的按键及其间隔添加到末尾。',
   'macro.recordingHint': '正在录制… 按下按键，然后按 Pause 键或点击“停止录制”。',
+  'macro.recordingUnavailable': '此处无法录制键盘（需要 X 显示）。请手动插入按键。',
   'macro.skippedKeys': '有 {n} 个按键事件未被录入：这些按键无法播放。',
   'macro.insertDelay': '延时',
   'macro.insertKey': '按键',

@@ -37,16 +37,11 @@ function replaceChildren(element, ...children) {
   return element;
 }
 
-// An SVG picture from the page's own files, sized by CSS.
-function picture(src, alt) {
-  return h('img', { src, alt, class: 'picture', draggable: 'false' });
-}
-
 // A unique id for label/control pairs.
 let nextId = 1;
 function uid(prefix) {
   return `${prefix}-${nextId++}`;
 }
 
-V.dom = { h, replaceChildren, picture, uid };
+V.dom = { h, replaceChildren, uid };
 })(window.Velmora = window.Velmora || {});

@@ -10,8 +10,6 @@ const zh = V.strings.zh;
 const tables = { en, zh };
 let current = 'en';
 
-const LANGUAGES = ['en', 'zh'];
-
 // The language for a stored choice: "en", "zh", or anything else = follow the system.
 function resolveLanguage(choice) {
   if (tables[choice]) return choice;
@@ -60,5 +58,5 @@ function onLanguageChange(fn) {
   window.addEventListener('velmora-language', fn);
 }
 
-V.i18n = { LANGUAGES, resolveLanguage, language, t, translateTree, setLanguage, onLanguageChange };
+V.i18n = { language, t, translateTree, setLanguage, onLanguageChange };
 })(window.Velmora = window.Velmora || {});

@@ -79,5 +79,5 @@ function onEvent(name, fn) {
   return () => listeners.get(name).delete(fn);
 }
 
-V.native = { DEFAULT_TIMEOUT_MS, command, windowRequest, onEvent };
+V.native = { command, windowRequest, onEvent };
 })(window.Velmora = window.Velmora || {});

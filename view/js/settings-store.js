@@ -4,13 +4,6 @@
 
 const { command } = V.native;
 
-// Settings whose stored value comes back as "TEXT,1" (registered) or "TEXT,0" (taken).
-const SHORTCUT_KEYS = ['fastSwitch', 'testTool'];
-
-function isShortcutKey(key) {
-  return SHORTCUT_KEYS.includes(key);
-}
-
 // "Ctrl+Alt+K,1" -> { keys: 'Ctrl+Alt+K', registered: true }. The key sequence itself may hold a
 // comma (Ctrl+,), so the flag is the part after the last one.
 function parseShortcutValue(value) {
@@ -40,5 +33,5 @@ function resetSettings() {
   return command({ funcname: 'resetConf' });
 }
 
-V.settingsStore = { isShortcutKey, parseShortcutValue, loadSettings, saveSetting, resetSettings };
+V.settingsStore = { parseShortcutValue, loadSettings, saveSetting, resetSettings };
 })(window.Velmora = window.Velmora || {});

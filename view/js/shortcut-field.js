@@ -128,5 +128,5 @@ function shortcutField({ labelId, onRecorded, allowClear = false }) {
   };
 }
 
-V.shortcutField = { splitShortcut, shortcutFromEvent, isUsableShortcut, keyCaps, shortcutField };
+V.shortcutField = { shortcutField };
 })(window.Velmora = window.Velmora || {});

@@ -43,5 +43,5 @@ function deviceIo(device) {
   };
 }
 
-V.deviceIo = { parseBytes, formatBytes, WRITE_FAILURES, deviceIo };
+V.deviceIo = { WRITE_FAILURES, deviceIo };
 })(window.Velmora = window.Velmora || {});

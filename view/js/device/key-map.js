@@ -109,5 +109,5 @@ const KEY_MAP_FAILURES = {
   'modifyReplaceProfile load xml file failed!': 'backup.importBadFile',
 };
 
-V.keyMap = { PLAY_ONCE, PLAY_TOGGLE, PLAY_WHILE_HELD, macroFromElement, macrosToXml, loadKeyMap, saveKeyMap, clearKeyMap, exportKeyMap, importKeyMap, KEY_MAP_FAILURES };
+V.keyMap = { PLAY_ONCE, PLAY_TOGGLE, PLAY_WHILE_HELD, loadKeyMap, saveKeyMap, clearKeyMap, exportKeyMap, importKeyMap, KEY_MAP_FAILURES };
 })(window.Velmora = window.Velmora || {});

@@ -56,5 +56,5 @@ const GROUPS = {
   ] },
 };
 
-V.layout = { LIGHTING, POLLING_RATE, DPI, LIFT_OFF, KEYBOARD_BLOCK, MOUSE_BLOCK, GROUPS };
+V.layout = { GROUPS };
 })(window.Velmora = window.Velmora || {});

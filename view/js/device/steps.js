@@ -89,5 +89,5 @@ function summarise(steps, limit = 6) {
   return shown.join(', ') + more;
 }
 
-V.steps = { MAX_DELAY_MS, hexByte, keyStep, delayStep, comboStep, comboParts, comboLabels, stepKind, describeStep, stepFromRecording, summarise };
+V.steps = { MAX_DELAY_MS, keyStep, delayStep, comboStep, comboLabels, stepKind, describeStep, stepFromRecording, summarise };
 })(window.Velmora = window.Velmora || {});

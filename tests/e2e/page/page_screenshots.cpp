@@ -97,7 +97,7 @@ int main(int argc, char **argv)
     app.writeFile(QStringLiteral("Resources/profiles/conf.xml"), readFile(QStringLiteral(VELMORA_SHIPPED_CONF)));
     app.writeFile(QStringLiteral("view/device/VK870/xml/configuration.xml"),
                   readFile(QStringLiteral(VELMORA_FIXTURES "/page/keyboard-macros.xml")));
-    if (!app.start()) {
+    if (!app.start({QStringLiteral("--api-server=http://127.0.0.1:9")})) {
         QTextStream(stderr) << "the program did not show its page\n";
         return 1;
     }

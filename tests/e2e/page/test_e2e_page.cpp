@@ -31,7 +31,8 @@ private slots:
         // Input capture reads a simulated keyboard of another maker, so macros can be switched on.
         m_app.environment().insert(QStringLiteral("VELMORA_FAKE_STROKES"), m_app.filePath(QStringLiteral("strokes.fifo")));
         m_app.environment().insert(QStringLiteral("VELMORA_FAKE_HID"), QStringLiteral("1234:ABCD"));
-        QVERIFY2(m_app.start(), "the program did not show its page");
+        // No vendor server answers there: the update check at start shows nothing.
+        QVERIFY2(m_app.start({QStringLiteral("--api-server=http://127.0.0.1:9")}), "the program did not show its page");
         m_app.devtools(QStringLiteral("Runtime.enable"));
         m_app.devtools(QStringLiteral("Log.enable"));
     }
@@ -174,6 +175,15 @@ private slots:
         QVERIFY2(m_page.confHolds("closeFunc=\"hide\"") && m_page.confHolds("autoStart=\"false\""), m_page.conf().constData());
         QVERIFY(m_page.waitFor(QStringLiteral("document.querySelector('[data-field=closeFunc] input[value=hide]').checked"
                                        " && !document.querySelector('[data-field=autoStart] input').checked")));
+    }
+
+    // Asking for updates is confirmed on the page (the program's update window shows the result).
+    void updateCheckIsAsked()
+    {
+        QVERIFY(m_app.openPage(QStringLiteral("index.html#settings")));
+        QVERIFY(m_page.click(QStringLiteral("#view-settings button"), QStringLiteral("Check for updates")));
+        QVERIFY2(m_page.waitFor(QStringLiteral("document.querySelector('#view-settings').innerText.includes('Asked. A window opens')")),
+                 qPrintable(m_page.bodyText()));
     }
 
     // A shortcut is recorded by pressing it; one that another program holds is shown as taken.

@@ -29,7 +29,7 @@ private slots:
         m_app.environment().insert(QStringLiteral("RIZER_SIM_SOCKET"), m_app.filePath(QStringLiteral("rizer.sock")));
         m_app.environment().insert(QStringLiteral("VELMORA_FAKE_STROKES"), fifo());
         m_app.environment().insert(QStringLiteral("VELMORA_FAKE_HID"), QStringLiteral("1234:ABCD"));
-        QVERIFY2(m_app.start(), "the program did not show its page");
+        QVERIFY2(m_app.start({QStringLiteral("--api-server=http://127.0.0.1:9")}), "the program did not show its page");
     }
 
     void cleanupTestCase() { QCOMPARE(m_app.stop(), 0); }

@@ -6,10 +6,15 @@
 set -euo pipefail
 build=${1:-build}
 root=$(cd "$(dirname "$0")/.." && pwd)
-app="$root/$build/app"
 run_dir="$root/$build/run"          # working directory: app.log and the server's request log
 port=${VELMORA_DEMO_PORT:-18080}
 mkdir -p "$run_dir"
+# The demo adds a device page and a product record and lets the client install another page: it
+# works on a copy of the application directory, so that build/app (which the tests copy) stays
+# as built.
+app="$run_dir/app"
+rm -rf "$app"
+cp -r "$root/$build/app" "$app"
 
 "$root/$build/sim/vendor-server/vendor-server" \
   --description "$root/sim/vendor-server/demo/server.json" \
@@ -36,7 +41,7 @@ export QTWEBENGINE_REMOTE_DEBUGGING="127.0.0.1:${VELMORA_DEMO_DEVTOOLS_PORT:-180
 demo="$root/$build/sim/input/macro-demo"
 
 # The demo's VM520 mouse has a product record but no page: at start the client looks it up on the
-# vendor server and installs its page. Removed here so that every run shows it.
+# vendor server and installs its page (the fresh copy above has none).
 rm -rf "$app/view/device/VM520"
 
 client=("$app/Velclient" "--api-server=http://127.0.0.1:$port")
@@ -54,16 +59,19 @@ if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
 fi
 
 shot="$root/$build/screenshot.png"
+macro_shot="$root/$build/screenshot-macro.png"
 dialog_shot="$root/$build/screenshot-update.png"
 bash "$root/scripts/with-display.sh" bash -c '
-  cd "$1"; shift; shot=$1; shift; demo=$1; shift; dialog_shot=$1; shift
+  cd "$1"; shift; shot=$1; shift; demo=$1; shift; macro_shot=$1; shift; dialog_shot=$1; shift
   trayer --edge top --align right --widthtype pixel --width 60 --height 24 >/dev/null 2>&1 &
   tray=$!
   "$@" & client=$!
-  sleep 8
+  # The main page with the devices, as a user first sees it.
+  sleep 5
+  import -window root "$shot"
   "$demo" play "hello" || echo "macro demo: the macro was not typed (see app.log)"
   sleep 1
-  import -window root "$shot"
+  import -window root "$macro_shot"
   # The update dialog of the start-up check: the demo server offers an HTML update, answering
   # after 9 s so that the dialog does not take the keyboard focus from the macro demo.
   for _ in $(seq 40); do
@@ -73,8 +81,9 @@ bash "$root/scripts/with-display.sh" bash -c '
   done
   [ -n "$dialog" ] && import -window root "$dialog_shot"
   kill $client $tray 2>/dev/null; wait $client 2>/dev/null || true
-' run "$run_dir" "$shot" "$demo" "$dialog_shot" "${client[@]}"
-echo "No display: the client ran under Xvfb and played the macro demo; screenshot in $shot, the screen with the update dialog in $dialog_shot"
+' run "$run_dir" "$shot" "$demo" "$macro_shot" "$dialog_shot" "${client[@]}"
+echo "No display: the client ran under Xvfb. Screenshots: the main page in $shot, the macro demo in"
+echo "$macro_shot, the update dialog in $dialog_shot"
 
 # The main page, device pages and the macro editor, in English and Chinese (and a few in dark).
 bash "$root/scripts/with-display.sh" "$root/$build/tests/e2e/page/page_screenshots" "$root/$build/screenshots"

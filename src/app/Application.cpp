@@ -3,6 +3,7 @@
 #include "app/BreakpadQt.h"
 #include "app/ClientServices.h"
 #include "app/InstanceProtocol.h"
+#include "app/UserAppDirectory.h"
 #include "common/AppDirectory.h"
 #include "common/GlobalState.h"
 #include "common/Log.h"
@@ -52,7 +53,14 @@ Window *Application::mainWindow() const
 
 void Application::init()
 {
-    AppDirectory::set(QCoreApplication::applicationDirPath());
+    const QString programDirectory = QCoreApplication::applicationDirPath();
+    const UserAppDirectory::Choice directory = UserAppDirectory::choose(programDirectory);
+    AppDirectory::set(directory.application, programDirectory);
+    // An installed client's log lies beside the user's settings, not wherever it was started.
+    if (directory.application != programDirectory)
+        Log::setFilePath(AppDirectory::filePath(QStringLiteral("app.log")));
+    if (!directory.logLine.isEmpty())
+        APP_LOG(directory.logLine);
     setQuitOnLastWindowClosed(false);
 
     QFile styleSheet(QStringLiteral(":/qss/main"));

@@ -36,7 +36,7 @@ void BreakpadQt::installHandler(const QString &dumpFolder)
 
 void BreakpadQt::setReporter(const QString &name)
 {
-    const QString path = QDir::isAbsolutePath(name) ? name : QDir::cleanPath(AppDirectory::path() + QLatin1Char('/') + name);
+    const QString path = QDir::isAbsolutePath(name) ? name : QDir::cleanPath(AppDirectory::programFilePath(name));
     qCDebug(lcApp, "BreakpadQt: setReporter: %s -> %s", qUtf8Printable(name), qUtf8Printable(path));
     const QByteArray encoded = QFile::encodeName(path);
     if (encoded.size() >= kReporterBufferSize) {

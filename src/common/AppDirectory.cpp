@@ -4,19 +4,26 @@
 #include <QDir>
 
 namespace {
-QString &overridden()
+
+struct Directories {
+    QString application;
+    QString program;
+};
+
+Directories &overridden()
 {
-    static QString dir;
-    return dir;
+    static Directories dirs;
+    return dirs;
 }
+
 } // namespace
 
 namespace AppDirectory {
 
 QString path()
 {
-    if (!overridden().isEmpty())
-        return overridden();
+    if (!overridden().application.isEmpty())
+        return overridden().application;
     return QCoreApplication::applicationDirPath();
 }
 
@@ -35,10 +42,23 @@ QString confFilePath()
     return filePath(QStringLiteral("Resources/profiles/conf.xml"));
 }
 
-void set(const QString &directory)
+QString programPath()
 {
-    QString clean = QDir::cleanPath(directory);
-    overridden() = clean;
+    if (!overridden().program.isEmpty())
+        return overridden().program;
+    return QCoreApplication::applicationDirPath();
+}
+
+QString programFilePath(const QString &relative)
+{
+    return programPath() + QLatin1Char('/') + relative;
+}
+
+void set(const QString &directory, const QString &programDirectory)
+{
+    const QString application = directory.isEmpty() ? QString() : QDir::cleanPath(directory);
+    overridden().application = application;
+    overridden().program = programDirectory.isEmpty() ? application : QDir::cleanPath(programDirectory);
 }
 
 } // namespace AppDirectory

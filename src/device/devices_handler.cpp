@@ -68,7 +68,7 @@ struct LibraryCallbacks {
 };
 
 devices_handler::devices_handler(QObject *parent)
-    : QObject(parent), m_library(AppDirectory::filePath(QStringLiteral("librizer.so")))
+    : QObject(parent), m_library(AppDirectory::programFilePath(QStringLiteral("librizer.so")))
 {
     if (m_library.load())
         bind();

@@ -8,15 +8,11 @@
 #include "DevToolsClient.h"
 
 #include <QCoreApplication>
-#include <QEventLoop>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QProcess>
 #include <QThread>
-#include <QTimer>
 
 #include <cstdio>
 #include <fcntl.h>
@@ -32,30 +28,14 @@ int fail(const char *what)
     return 1;
 }
 
-QByteArray httpGet(const QUrl &url)
-{
-    QNetworkAccessManager network;
-    QNetworkReply *reply = network.get(QNetworkRequest(url));
-    QEventLoop loop;
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    QTimer::singleShot(2000, &loop, &QEventLoop::quit);
-    loop.exec();
-    const QByteArray body = reply->isFinished() ? reply->readAll() : QByteArray();
-    reply->deleteLater();
-    return body;
-}
-
 // The client's main page, over DevTools.
 bool connectToPage(DevToolsClient *client)
 {
     const QString endpoint = qEnvironmentVariable("QTWEBENGINE_REMOTE_DEBUGGING");
     for (int attempt = 0; attempt < 50 && !endpoint.isEmpty(); ++attempt) {
-        const QJsonArray targets =
-            QJsonDocument::fromJson(httpGet(QUrl(QStringLiteral("http://%1/json/list").arg(endpoint)))).array();
-        for (const QJsonValue &target : targets) {
-            if (target[QStringLiteral("type")].toString() == QLatin1String("page"))
-                return client->open(QUrl(target[QStringLiteral("webSocketDebuggerUrl")].toString()), 5000);
-        }
+        const QVector<DevToolsClient::Target> pages = DevToolsClient::pageTargets(endpoint);
+        if (!pages.isEmpty())
+            return client->open(QUrl(pages.first().socketUrl), 5000);
         QThread::msleep(200);
     }
     return false;

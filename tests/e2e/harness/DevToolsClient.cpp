@@ -2,7 +2,40 @@
 
 #include "E2eApp.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+
+namespace {
+
+QByteArray httpGet(const QUrl &url, int timeoutMs)
+{
+    QNetworkAccessManager manager;
+    QNetworkReply *reply = manager.get(QNetworkRequest(url));
+    E2eApp::waitUntil([reply] { return reply->isFinished(); }, timeoutMs);
+    const QByteArray body = reply->isFinished() && reply->error() == QNetworkReply::NoError ? reply->readAll()
+                                                                                            : QByteArray();
+    reply->abort();
+    reply->deleteLater();
+    return body;
+}
+
+} // namespace
+
+QVector<DevToolsClient::Target> DevToolsClient::pageTargets(const QString &endpoint)
+{
+    QVector<Target> pages;
+    const QJsonArray targets =
+        QJsonDocument::fromJson(httpGet(QUrl(QStringLiteral("http://%1/json/list").arg(endpoint)), 2000)).array();
+    for (const QJsonValue &target : targets) {
+        const QJsonObject object = target.toObject();
+        if (object.value(QStringLiteral("type")).toString() == QLatin1String("page"))
+            pages.append({object.value(QStringLiteral("url")).toString(),
+                          object.value(QStringLiteral("webSocketDebuggerUrl")).toString()});
+    }
+    return pages;
+}
 
 bool DevToolsClient::open(const QUrl &webSocketUrl, int timeoutMs)
 {

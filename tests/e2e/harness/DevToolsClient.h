@@ -5,6 +5,7 @@
 #include <QJsonValue>
 #include <QMap>
 #include <QObject>
+#include <QVector>
 #include <QWebSocket>
 
 // A minimal client of the Chrome DevTools protocol: one page target, request/response by id, and
@@ -13,6 +14,13 @@ class DevToolsClient : public QObject
 {
     Q_OBJECT
 public:
+    struct Target {
+        QString url;       // the page's address
+        QString socketUrl; // where a client connects to it
+    };
+    // The pages at a DevTools endpoint ("127.0.0.1:PORT"); empty when nothing answers.
+    static QVector<Target> pageTargets(const QString &endpoint);
+
     bool open(const QUrl &webSocketUrl, int timeoutMs);
     // Sends a method call and waits for its result; an empty object on time-out.
     QJsonObject call(const QString &method, const QJsonObject &params, int timeoutMs);

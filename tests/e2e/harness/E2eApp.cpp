@@ -46,18 +46,6 @@ int freePort()
     return server.serverPort();
 }
 
-QByteArray httpGet(const QUrl &url, int timeoutMs)
-{
-    QNetworkAccessManager manager;
-    QNetworkReply *reply = manager.get(QNetworkRequest(url));
-    E2eApp::waitUntil([reply] { return reply->isFinished(); }, timeoutMs);
-    const QByteArray body = reply->isFinished() && reply->error() == QNetworkReply::NoError ? reply->readAll()
-                                                                                            : QByteArray();
-    reply->abort();
-    reply->deleteLater();
-    return body;
-}
-
 QString jsString(const QString &text)
 {
     return QString::fromUtf8(QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact)).mid(1).chopped(1);
@@ -159,13 +147,9 @@ bool E2eApp::connectDevTools(int timeoutMs)
     timer.start();
     QString socketUrl;
     while (timer.elapsed() < timeoutMs && m_process.state() == QProcess::Running) {
-        const QJsonArray targets = QJsonDocument::fromJson(
-            httpGet(QUrl(QStringLiteral("http://127.0.0.1:%1/json/list").arg(m_port)), 2000)).array();
-        for (const QJsonValue &target : targets) {
-            const QJsonObject object = target.toObject();
-            if (object.value(QStringLiteral("type")).toString() == QLatin1String("page")
-                && object.value(QStringLiteral("url")).toString().contains(QLatin1String("index.html"))) {
-                socketUrl = object.value(QStringLiteral("webSocketDebuggerUrl")).toString();
+        for (const DevToolsClient::Target &target : DevToolsClient::pageTargets(QStringLiteral("127.0.0.1:%1").arg(m_port))) {
+            if (target.url.contains(QLatin1String("index.html"))) {
+                socketUrl = target.socketUrl;
                 break;
             }
         }
@@ -320,12 +304,8 @@ bool E2eApp::waitForLog(const QString &text, int timeoutMs) const
 QStringList E2eApp::pageTargets()
 {
     QStringList urls;
-    const QJsonArray targets = QJsonDocument::fromJson(
-        httpGet(QUrl(QStringLiteral("http://127.0.0.1:%1/json/list").arg(m_port)), 2000)).array();
-    for (const QJsonValue &target : targets) {
-        if (target.toObject().value(QStringLiteral("type")).toString() == QLatin1String("page"))
-            urls.append(target.toObject().value(QStringLiteral("url")).toString());
-    }
+    for (const DevToolsClient::Target &target : DevToolsClient::pageTargets(QStringLiteral("127.0.0.1:%1").arg(m_port)))
+        urls.append(target.url);
     return urls;
 }
 

@@ -6,6 +6,7 @@
 #include "browser/ClientHandler.h"
 #include "browser/QCefWebView.h"
 #include "common/Log.h"
+#include "device/DeviceAccessWatch.h"
 #include "device/DeviceCommands.h"
 #include "device/DeviceHotkeys.h"
 #include "device/DeviceListCommand.h"
@@ -19,6 +20,7 @@
 #include "net/BootDeviceWatch.h"
 #include "net/UpdateCommands.h"
 #include "net/UpdateService.h"
+#include "platform/DeviceAccess.h"
 #include "platform/InputInterceptor.h"
 #include "platform/KeyObserver.h"
 #include "platform/OutputDevice.h"
@@ -80,6 +82,7 @@ void ClientServices::startServices()
     m_virtualDevice = std::make_unique<VirtualDevice>(std::move(output.device), &InputInterceptor::createSystem,
                                                       *m_keyMaps);
     m_recorder = std::make_unique<MacroRecorder>(KeyObserver::createSystem());
+    m_deviceAccess = std::make_unique<DeviceAccessWatch>(&DeviceAccess::inaccessibleMakerDevices);
 
     m_commands = {std::make_unique<DeviceListCommand>(*m_devices->handler()),
                   std::make_unique<PackageUrlCheck>(m_browser),
@@ -88,7 +91,7 @@ void ClientServices::startServices()
                   std::make_unique<ViewCommands>(m_browser),
                   std::make_unique<ConfCommands>(m_conf, *m_desktop),
                   std::make_unique<HotkeyCommands>(*m_hotkeys, m_conf),
-                  std::make_unique<MacroCommands>(*m_virtualDevice, *m_recorder),
+                  std::make_unique<MacroCommands>(*m_virtualDevice, *m_recorder, *m_deviceAccess),
                   std::make_unique<UpdateCommands>(*m_updates)};
     m_dispatcher.setTable(commandTable());
     // Before any request runs: getConf reports whether the shortcuts registered.
@@ -113,6 +116,7 @@ void ClientServices::finishStartUp()
     // A device an interrupted flash left in its boot loader comes first; while that dialog is
     // open the automatic check stands back.
     m_bootDeviceWatch->check();
+    m_deviceAccess->checkMakerDevices();
     m_updates->startCheck(false);
 }
 
@@ -138,6 +142,10 @@ void ClientServices::connectParts()
     connect(std::get<std::unique_ptr<DeviceListCommand>>(m_commands).get(), &DeviceListCommand::captureFlagsCleared,
             m_virtualDevice.get(), &VirtualDevice::clearCaptureFlags);
     connect(m_recorder.get(), &MacroRecorder::macroItem, &m_browser, &ClientHandler::sendMacroItem);
+    // A device of the maker that the user may not use never reaches the library's list: it is
+    // looked for whenever devices change.
+    connect(m_deviceAccess.get(), &DeviceAccessWatch::browserMessage, &m_browser, &ClientHandler::sendOnBrowserMsg);
+    connect(m_devices.get(), &DeviceManager::devicesChanged, m_deviceAccess.get(), &DeviceAccessWatch::checkMakerDevices);
     // DeviceHotkeys::popupRequested (a device's settings page) waits for the pop-up views.
     connect(m_desktop.get(), &DesktopIntegration::fastSwitchActivated, window, &Window::showMouseConf);
     connect(m_desktop.get(), &DesktopIntegration::testToolActivated, window, &Window::showDebug);

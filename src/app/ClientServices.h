@@ -13,6 +13,7 @@ class BootDeviceWatch;
 class ClientHandler;
 class ConfCommands;
 class DesktopIntegration;
+class DeviceAccessWatch;
 class DeviceCommands;
 class DeviceHotkeys;
 class DeviceListCommand;
@@ -77,6 +78,7 @@ private:
     std::unique_ptr<KeyMapLoader> m_keyMaps;
     std::unique_ptr<VirtualDevice> m_virtualDevice;
     std::unique_ptr<MacroRecorder> m_recorder;
+    std::unique_ptr<DeviceAccessWatch> m_deviceAccess;
     // The objects that run the page's commands, one per area (see app/CommandList.h).
     std::tuple<std::unique_ptr<DeviceListCommand>, std::unique_ptr<PackageUrlCheck>,
                std::unique_ptr<DeviceCommands>, std::unique_ptr<ProfileCommands>,

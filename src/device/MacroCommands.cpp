@@ -1,14 +1,19 @@
 #include "device/MacroCommands.h"
 
 #include "common/Log.h"
+#include "device/DeviceAccessWatch.h"
 #include "device/MacroRecorder.h"
 #include "device/VirtualDevice.h"
+#include "platform/DeviceAccess.h"
 
 namespace {
 const char kNoOutputDevice[] = "outPutDevice Not found!";
 } // namespace
 
-MacroCommands::MacroCommands(VirtualDevice &device, MacroRecorder &recorder) : m_device(device), m_recorder(recorder) {}
+MacroCommands::MacroCommands(VirtualDevice &device, MacroRecorder &recorder, DeviceAccessWatch &access)
+    : m_device(device), m_recorder(recorder), m_access(access)
+{
+}
 
 void MacroCommands::startVDevice(const CommandArgs &, const CallbackPtr &callback)
 {
@@ -22,6 +27,8 @@ void MacroCommands::startVDevice(const CommandArgs &, const CallbackPtr &callbac
         return;
     case VirtualDevice::StartResult::NoInput:
         VLOG("window", QStringLiteral("Application Error: input capture unavailable: %1").arg(error));
+        if (DeviceAccess::isNoAccessText(error))
+            m_access.tellPage(error);
         replyFailure(callback, 0, QStringLiteral("inputDevice Not found!"));
         return;
     }

@@ -61,8 +61,8 @@ bool checkReadyUpdater()
     const QString packaged = readyFolder() + QLatin1Char('/') + updaterName();
     if (!QFileInfo::exists(packaged))
         return true;
-    const QString installed = AppDirectory::filePath(updaterName());
-    if (!QFileInfo(AppDirectory::path()).isWritable()) {
+    const QString installed = AppDirectory::programFilePath(updaterName());
+    if (!QFileInfo(AppDirectory::programPath()).isWritable()) {
         VLOG(kSource, QStringLiteral("dir is in write-protected dir"));
         makeExecutable(packaged);
         GlobalState::setElevatedUpdater(true);
@@ -89,9 +89,10 @@ bool launchUpdater(ProgramLauncher &launcher)
 {
     const bool elevated = GlobalState::elevatedUpdater();
     const QString program = QDir::toNativeSeparators(
-        (elevated ? readyFolder() + QLatin1Char('/') : AppDirectory::withSlash()) + updaterName());
+        elevated ? readyFolder() + QLatin1Char('/') + updaterName() : AppDirectory::programFilePath(updaterName()));
     const QStringList arguments{QStringLiteral("-update")};
-    const QString workingDirectory = QDir::toNativeSeparators(AppDirectory::path());
+    // The updater replaces the installation: it works in the program directory.
+    const QString workingDirectory = QDir::toNativeSeparators(AppDirectory::programPath());
     VLOG("application", QStringLiteral("Application Info: executing %1 %2").arg(program, arguments.join(QLatin1Char(' '))));
     QString error;
     if (launcher.start(program, arguments, workingDirectory, elevated, &error))

@@ -13,7 +13,7 @@ namespace ClientUpdate {
 QString updaterName();
 
 // Checks the ready folder and puts the updater the package brings beside the executable. When
-// the application directory is not writable by the user, the updater stays in the ready folder
+// the program directory is not writable by the user, the updater stays in the ready folder
 // and is started elevated later (the elevated-updater flag). False when the update cannot go on
 // (the update folder is then removed where the failure calls for it).
 bool checkReadyUpdater();
@@ -21,7 +21,7 @@ bool checkReadyUpdater();
 // Records the new version as the client version in conf.xml.
 void recordVersion(ConfStore &conf, const QString &version);
 
-// After the event loop has ended: starts the updater with "-update" in the application directory,
+// After the event loop has ended: starts the updater with "-update" in the program directory,
 // elevated when the flag says so. False (ready folder removed) when it could not be started.
 bool launchUpdater(ProgramLauncher &launcher);
 

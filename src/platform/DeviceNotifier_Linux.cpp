@@ -1,22 +1,30 @@
 #include "platform/DeviceNotifier.h"
 
+#include "platform/UdevUsb.h"
 #include "platform/UsbIds.h"
 
+#include <QHash>
 #include <QSocketNotifier>
 
 #include <libudev.h>
 
 namespace {
 
-// "PRODUCT=46d/c52b/1201" (hex, unpadded) -> "VID_046D&PID_C52B"; empty when absent.
-QString vidPidText(const char *product)
+// "PRODUCT=46d/c52b/1201" (hex, unpadded) -> "VID_046D&PID_C52B", with "&MI_02" for an interface
+// of a composite device; empty when the ids are absent.
+QString idsText(udev_device *interface)
 {
-    const QStringList parts = QString::fromLatin1(product ? product : "").split(QLatin1Char('/'));
+    const QStringList parts =
+        QString::fromLatin1(udev_device_get_property_value(interface, "PRODUCT")).split(QLatin1Char('/'));
     quint32 vid = 0;
     quint32 pid = 0;
     if (!UsbIds::parsePair(parts.value(0), parts.value(1), &vid, &pid))
         return QString();
-    return QStringLiteral("VID_%1&PID_%2").arg(UsbIds::hex4(vid), UsbIds::hex4(pid)).toUpper();
+    QString ids = QStringLiteral("VID_%1&PID_%2").arg(UsbIds::hex4(vid), UsbIds::hex4(pid)).toUpper();
+    const int number = UdevUsb::compositeInterfaceNumber(interface);
+    if (number >= 0)
+        ids += QStringLiteral("&MI_%1").arg(number, 2, 16, QLatin1Char('0')).toUpper();
+    return ids;
 }
 
 int eventCode(const char *action)
@@ -69,15 +77,22 @@ private:
         udev_device *device = udev_monitor_receive_device(m_monitor);
         if (!device)
             return;
-        const QString ids = vidPidText(udev_device_get_property_value(device, "PRODUCT"));
-        const bool hid = QByteArray(udev_device_get_property_value(device, "INTERFACE")).startsWith("3/");
-        const QString name = QStringLiteral("\\\\?\\%1#%2#%3")
-                                 .arg(hid ? QStringLiteral("HID") : QStringLiteral("USB"), ids,
-                                      QString::fromLatin1(udev_device_get_sysname(device)));
         const int event = eventCode(udev_device_get_action(device));
+        const QString sysName = QString::fromLatin1(udev_device_get_sysname(device));
+        // A removed interface's sysfs is gone: it is named as it arrived.
+        QString name = event == RemoveComplete ? m_arrived.take(sysName) : QString();
+        if (name.isEmpty()) {
+            const bool hid = QByteArray(udev_device_get_property_value(device, "INTERFACE")).startsWith("3/");
+            name = QStringLiteral("\\\\?\\%1#%2#%3")
+                       .arg(hid ? QStringLiteral("HID") : QStringLiteral("USB"), idsText(device), sysName);
+        }
+        if (event == Arrival)
+            m_arrived.insert(sysName, name);
         udev_device_unref(device);
         emit deviceChange(event, DeviceInterfaceType, name);
     }
+
+    QHash<QString, QString> m_arrived; // interface -> the name it arrived with
 
     udev *m_udev = nullptr;
     udev_monitor *m_monitor = nullptr;

@@ -2,27 +2,27 @@
 
 #include "platform/HidEnumerator_Fake.h"
 
+#include "platform/HidReportDescriptor.h"
+#include "platform/HidrawDevices.h"
 #include "platform/UsbIds.h"
-
-#include <libudev.h>
 
 namespace {
 
-// The owning hid device's "HID_ID=0003:0000046D:0000C52B" -> "vid_046d&pid_c52b".
-QString idsOfHidraw(udev_device *hidraw)
+// One interface path per top-level collection, shaped as the system's own:
+// "\\?\hid#vid_2f4a&pid_0870&mi_01&col02#hidraw1" ("mi" for composite devices, "col" where an
+// interface has several collections).
+QStringList interfacePaths(const HidrawDevice &device)
 {
-    udev_device *hid = udev_device_get_parent_with_subsystem_devtype(hidraw, "hid", nullptr);
-    if (!hid)
-        return QString();
-    const QStringList parts =
-        QString::fromLatin1(udev_device_get_property_value(hid, "HID_ID")).split(QLatin1Char(':'));
-    if (parts.size() != 3)
-        return QString();
-    quint32 vid = 0;
-    quint32 pid = 0;
-    if (!UsbIds::parsePair(parts.at(1), parts.at(2), &vid, &pid))
-        return QString();
-    return QStringLiteral("vid_%1&pid_%2").arg(UsbIds::hex4(vid), UsbIds::hex4(pid));
+    QString ids = QStringLiteral("vid_%1&pid_%2").arg(UsbIds::hex4(device.vendorId), UsbIds::hex4(device.productId));
+    if (device.interfaceNumber >= 0)
+        ids += QStringLiteral("&mi_%1").arg(device.interfaceNumber, 2, 16, QLatin1Char('0'));
+    const int collections = HidReportDescriptor::topLevelCollections(device.reportDescriptor).size();
+    QStringList paths;
+    for (int i = 1; i <= qMax(1, collections); ++i) {
+        const QString collection = collections > 1 ? QStringLiteral("&col%1").arg(i, 2, 10, QLatin1Char('0')) : QString();
+        paths.append(QStringLiteral("\\\\?\\hid#%1%2#%3").arg(ids, collection, device.sysName));
+    }
+    return paths;
 }
 
 class UdevHidEnumerator : public HidEnumerator
@@ -31,29 +31,11 @@ public:
     bool listInterfaces(QStringList *paths) override
     {
         paths->clear();
-        udev *context = udev_new();
-        if (!context)
+        QVector<HidrawDevice> devices;
+        if (!HidrawDevices::list(&devices))
             return false;
-        udev_enumerate *enumerate = udev_enumerate_new(context);
-        if (!enumerate || udev_enumerate_add_match_subsystem(enumerate, "hidraw") < 0
-            || udev_enumerate_scan_devices(enumerate) < 0) {
-            if (enumerate)
-                udev_enumerate_unref(enumerate);
-            udev_unref(context);
-            return false;
-        }
-        udev_list_entry *entry = nullptr;
-        udev_list_entry_foreach(entry, udev_enumerate_get_list_entry(enumerate))
-        {
-            udev_device *device = udev_device_new_from_syspath(context, udev_list_entry_get_name(entry));
-            if (!device)
-                continue;
-            paths->append(QStringLiteral("\\\\?\\hid#%1#%2")
-                              .arg(idsOfHidraw(device), QString::fromLatin1(udev_device_get_sysname(device))));
-            udev_device_unref(device);
-        }
-        udev_enumerate_unref(enumerate);
-        udev_unref(context);
+        for (const HidrawDevice &device : devices)
+            paths->append(interfacePaths(device));
         return true;
     }
 };

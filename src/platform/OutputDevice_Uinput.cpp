@@ -1,6 +1,7 @@
 #include "platform/OutputDevice_Uinput.h"
 
 #include "common/LogCategories.h"
+#include "platform/DeviceAccess.h"
 #include "platform/OutputReport.h"
 #include "platform/UsLayoutText.h"
 
@@ -88,7 +89,9 @@ std::unique_ptr<UinputOutputDevice> UinputOutputDevice::create(const QString &no
 {
     const int fd = ::open(QFile::encodeName(nodePath).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
-        *error = QStringLiteral("%1: %2").arg(nodePath, QString::fromLocal8Bit(std::strerror(errno)));
+        *error = DeviceAccess::isAccessError(errno)
+                     ? DeviceAccess::noAccessText(DeviceAccess::Node::Uinput, nodePath, errno)
+                     : QStringLiteral("%1: %2").arg(nodePath, QString::fromLocal8Bit(std::strerror(errno)));
         return nullptr;
     }
     if (!setUp(fd)) {

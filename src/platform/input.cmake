@@ -24,4 +24,4 @@ add_library(vel_platform_input STATIC
   ${CMAKE_CURRENT_LIST_DIR}/ThreadPriority.h ${CMAKE_CURRENT_LIST_DIR}/ThreadPriority_Linux.cpp
 )
 target_include_directories(vel_platform_input PUBLIC ${CMAKE_SOURCE_DIR}/src)
-target_link_libraries(vel_platform_input PUBLIC vel_common Qt5::Core PRIVATE PkgConfig::X11LIBS)
+target_link_libraries(vel_platform_input PUBLIC vel_common vel_platform_devices Qt5::Core PRIVATE PkgConfig::X11LIBS)

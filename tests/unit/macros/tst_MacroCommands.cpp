@@ -4,10 +4,13 @@
 #include "MacroTestSuites.h"
 
 #include "RecordingCallback.h"
+#include "common/AppDirectory.h"
 #include "common/Log.h"
+#include "device/DeviceAccessWatch.h"
 #include "device/MacroCommands.h"
 #include "device/MacroRecorder.h"
 #include "device/VirtualDevice.h"
+#include "platform/DeviceAccess.h"
 #include "platform/InputInterceptor_Fake.h"
 #include "platform/KeyObserver_Fake.h"
 #include "platform/OutputDevice_Fake.h"
@@ -15,7 +18,10 @@
 #include "profiles/ProfileCommands.h"
 
 #include <QFile>
+#include <QSignalSpy>
 #include <QtTest>
+
+#include <cerrno>
 
 namespace {
 
@@ -24,14 +30,16 @@ using Command = void (MacroCommands::*)(const CommandArgs &, const CallbackPtr &
 // The commands over a virtual device with (or without) an output device, an interceptor that
 // opens (or not) and a key observer that starts (or not).
 struct Commands {
-    Commands(bool output, bool inputOpens, bool observerStarts)
+    Commands(bool output, bool inputOpens, bool observerStarts,
+             const QString &inputError = QStringLiteral("no keyboard or mouse"))
         : device(output ? std::make_unique<FakeOutputDevice>() : nullptr,
-                 [this, inputOpens]() -> std::unique_ptr<InputInterceptor> {
-                     interceptor = new FakeInputInterceptor(inputOpens, QStringLiteral("no keyboard or mouse"));
+                 [this, inputOpens, inputError]() -> std::unique_ptr<InputInterceptor> {
+                     interceptor = new FakeInputInterceptor(inputOpens, inputError);
                      return std::unique_ptr<InputInterceptor>(interceptor);
                  },
                  fixture.loader),
-          recorder(std::make_unique<FakeKeyObserver>(observerStarts)), commands(device, recorder)
+          recorder(std::make_unique<FakeKeyObserver>(observerStarts)),
+          access([] { return QStringList(); }), commands(device, recorder, access)
     {
         Log::setFilePath(fixture.dir.filePath(QStringLiteral("app.log")));
     }
@@ -49,6 +57,7 @@ struct Commands {
     FakeInputInterceptor *interceptor = nullptr;
     VirtualDevice device;
     MacroRecorder recorder;
+    DeviceAccessWatch access;
     MacroCommands commands;
 };
 
@@ -74,6 +83,57 @@ private slots:
         QCOMPARE(c.answer(&MacroCommands::startVDevice), QStringLiteral("fail:0:inputDevice Not found!"));
         QVERIFY(!c.device.capturing());
         QVERIFY(c.log().contains(QStringLiteral("Application Error: input capture unavailable: no keyboard or mouse")));
+    }
+
+    void missingAccessTellsThePageTheCommandThatFixesIt_data()
+    {
+        QTest::addColumn<int>("node");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("fix");
+        QTest::newRow("keyboard") << int(DeviceAccess::Node::InputDevice) << "/dev/input/event3"
+                                  << "to fix it run: sudo usermod -aG input ";
+        QTest::newRow("uinput") << int(DeviceAccess::Node::Uinput) << "/dev/uinput"
+                                << "to fix it run: sudo " + AppDirectory::programFilePath("velmora-device-access");
+    }
+
+    void missingAccessTellsThePageTheCommandThatFixesIt()
+    {
+        QFETCH(int, node);
+        QFETCH(QString, path);
+        QFETCH(QString, fix);
+        const QString noAccess = DeviceAccess::noAccessText(DeviceAccess::Node(node), path, EACCES);
+        QVERIFY2(noAccess.startsWith("no access to " + path + " (Permission denied); " + fix), qPrintable(noAccess));
+        Commands c(true, false, true, noAccess);
+        QSignalSpy page(&c.access, &DeviceAccessWatch::browserMessage);
+        QCOMPARE(c.answer(&MacroCommands::startVDevice), QStringLiteral("fail:0:inputDevice Not found!"));
+        QCOMPARE(page.size(), 1);
+        QCOMPARE(page.first().first().toString(), "deviceAccess," + noAccess);
+        QVERIFY(c.log().contains("Application Error: input capture unavailable: " + noAccess));
+    }
+
+    void otherInputFailuresLeaveThePageToTheAnswer()
+    {
+        Commands c(true, false, true);
+        QSignalSpy page(&c.access, &DeviceAccessWatch::browserMessage);
+        c.answer(&MacroCommands::startVDevice);
+        QCOMPARE(page.size(), 0);
+    }
+
+    void makerDevicesWithoutAccessAreToldOnceEach()
+    {
+        MacroFixture fixture;
+        Log::setFilePath(fixture.dir.filePath(QStringLiteral("app.log")));
+        QStringList problems{"no access to /dev/hidraw2 (Permission denied); to fix it run: sudo x"};
+        DeviceAccessWatch watch([&] { return problems; });
+        QSignalSpy page(&watch, &DeviceAccessWatch::browserMessage);
+        watch.checkMakerDevices();
+        watch.checkMakerDevices();
+        problems.append("no access to /dev/hidraw4 (Permission denied); to fix it run: sudo x");
+        watch.checkMakerDevices();
+        Log::setFilePath(QStringLiteral("app.log"));
+        QCOMPARE(page.size(), 2);
+        QCOMPARE(page.at(1).first().toString(), "deviceAccess," + problems.last());
+        QVERIFY(QString::fromUtf8(fixture.dir.read("app.log")).contains("Application Error: " + problems.first()));
     }
 
     void startAndStopSwitchCapture()

@@ -15,6 +15,7 @@ add_library(vel_platform_input STATIC
   ${CMAKE_CURRENT_LIST_DIR}/OutputDevice_Fake.h ${CMAKE_CURRENT_LIST_DIR}/OutputDevice_Fake.cpp
   ${CMAKE_CURRENT_LIST_DIR}/InputInterceptor.h
   ${CMAKE_CURRENT_LIST_DIR}/InputInterceptor_Linux.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/InputInterceptor_Evdev.h ${CMAKE_CURRENT_LIST_DIR}/InputInterceptor_Evdev.cpp
   ${CMAKE_CURRENT_LIST_DIR}/EvdevStrokeReader.h ${CMAKE_CURRENT_LIST_DIR}/EvdevStrokeReader.cpp
   ${CMAKE_CURRENT_LIST_DIR}/InputInterceptor_Fifo.h ${CMAKE_CURRENT_LIST_DIR}/InputInterceptor_Fifo.cpp
   ${CMAKE_CURRENT_LIST_DIR}/InputInterceptor_Fake.h ${CMAKE_CURRENT_LIST_DIR}/InputInterceptor_Fake.cpp

@@ -9,22 +9,14 @@
 #include "platform/HidEnumerator.h"
 #include "platform/HidReportDescriptor.h"
 
-#include "TestSuites.h"
+#include "PlatformTestSuites.h"
+#include "RecordedDevices.h"
 
-#include <QCoreApplication>
-#include <QFile>
 #include <QSignalSpy>
 #include <QtTest>
 
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-// GLib names a struct member "signals", which Qt defines as a keyword.
-#pragma push_macro("signals")
-#undef signals
-#include <umockdev.h>
-#pragma pop_macro("signals")
 
 namespace {
 
@@ -52,35 +44,10 @@ private:
         umockdev_testbed_uevent(m_testbed, qPrintable(QLatin1String(kUsb) + device), action);
     }
 
-    // What DeviceAccess finds for a user who is not root (root may open anything): run in a child
-    // that gives up root when it has it.
-    QStringList inaccessibleAsUser()
-    {
-        int fds[2];
-        if (::pipe(fds) != 0)
-            return {QStringLiteral("pipe failed")};
-        const pid_t child = ::fork();
-        if (child == 0) {
-            ::close(fds[0]);
-            if (::getuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
-                ::_exit(2);
-            const QByteArray out = DeviceAccess::inaccessibleMakerDevices().join(QLatin1Char('\n')).toUtf8();
-            const bool written = ::write(fds[1], out.constData(), size_t(out.size())) == out.size();
-            ::_exit(written ? 0 : 3);
-        }
-        ::close(fds[1]);
-        QFile in;
-        in.open(fds[0], QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
-        const QString result = QString::fromUtf8(in.readAll());
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        return result.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    }
-
 private slots:
     void initTestCase()
     {
-        QVERIFY2(qEnvironmentVariable("LD_PRELOAD").contains("umockdev-preload"), "run this test under umockdev-wrapper");
+        QVERIFY2(RecordedDevices::underWrapper(), "run this test under umockdev-wrapper");
     }
 
     void init()
@@ -183,7 +150,9 @@ private slots:
         QVERIFY(::chmod(root + "/dev/hidraw2", 0600) == 0);
         QVERIFY(::chmod(root + "/dev/hidraw3", 0600) == 0); // another maker's: not the client's business
         QVERIFY(::chmod(root + "/dev/hidraw4", 0644) == 0); // the boot loader, read-only
-        const QStringList problems = inaccessibleAsUser();
+        const QStringList problems = RecordedDevices::asUser([] {
+            return DeviceAccess::inaccessibleMakerDevices().join(QLatin1Char('\n'));
+        }).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         QCOMPARE(problems.size(), 2);
         QVERIFY2(problems.at(0).startsWith("no access to /dev/hidraw2 (Permission denied); to fix it run: sudo "),
                  qPrintable(problems.at(0)));
@@ -192,5 +161,9 @@ private slots:
     }
 };
 
-VEL_TEST_MAIN(UdevBackendsTest, QCoreApplication)
-#include "test_udev_backends.moc"
+int runUdevBackendTests(int argc, char **argv)
+{
+    return runSuite<UdevBackendsTest>(argc, argv);
+}
+
+#include "tst_UdevBackends.moc"

@@ -36,6 +36,8 @@ packages=(
   # checks of the desktop entry, the AppStream metadata and the udev rule; recorded devices for the
   # udev, hidraw and evdev backends (umockdev); a clean Debian to install the package into
   desktop-file-utils appstream udev umockdev libumockdev-dev debootstrap
+  # a session bus of its own for the StatusNotifier tray test
+  dbus-daemon
   # fuzzing and benchmarks
   clang libclang-rt-14-dev libbenchmark-dev curl
 )

@@ -62,6 +62,8 @@ void Application::init()
     if (!directory.logLine.isEmpty())
         APP_LOG(directory.logLine);
     setQuitOnLastWindowClosed(false);
+    // Desktops match windows and tray items to the installed desktop entry by this name.
+    setDesktopFileName(QStringLiteral("com.velmora.Client"));
 
     QFile styleSheet(QStringLiteral(":/qss/main"));
     if (styleSheet.open(QIODevice::ReadOnly))

@@ -17,7 +17,9 @@ static void registerTrayResources()
 SystemTray::SystemTray(QWidget *parent) : QSystemTrayIcon(parent)
 {
     registerTrayResources();
-    setIcon(QIcon(QStringLiteral(":/image/system_tray")));
+    // The installed theme icon where there is one: panels that take items over D-Bus
+    // (StatusNotifier) then draw it at their own size.
+    setIcon(QIcon::fromTheme(QStringLiteral("com.velmora.Client"), QIcon(QStringLiteral(":/image/system_tray"))));
     // The menu hangs on the parent widget for its look, but belongs to the tray.
     menu = new QMenu(parent);
     setContextMenu(menu);

@@ -5,7 +5,7 @@
 # directory, lists the simulated devices of velmora-demo and reaches the demo's vendor server;
 # then both packages are removed again. Needs root, debootstrap and the Debian archive, and skips
 # when one is missing. The clean system is made once per build tree and used through an overlay,
-# so every run starts from the same clean state and leaves it so.
+# so every run starts from the same clean state and leaves it so; downloaded packages are kept.
 # Usage: install_test.sh PACKAGE_DIR CACHE_DIR PAGE_QUERY
 set -euo pipefail
 debs=$1
@@ -62,6 +62,9 @@ mkdir -p "$run/upper" "$run/work" "$root"
 mount -t overlay velmora-clean-debian -o "lowerdir=$cache/bookworm,upperdir=$run/upper,workdir=$run/work" "$root"
 mount -t proc proc "$root/proc"
 for dir in dev/shm tmp run; do mount -t tmpfs tmpfs "$root/$dir"; done
+# Downloaded packages are kept for the next run in this build tree.
+mkdir -p "$cache/apt-archives/partial"
+mount --bind "$cache/apt-archives" "$root/var/cache/apt/archives"
 cp /etc/resolv.conf "$root/etc/resolv.conf"
 mkdir "$root/debs"
 cp "$debs"/*.deb "$root/debs/"

@@ -145,7 +145,8 @@ void ClientServices::connectParts()
     // A device of the maker that the user may not use never reaches the library's list: it is
     // looked for whenever devices change.
     connect(m_deviceAccess.get(), &DeviceAccessWatch::browserMessage, &m_browser, &ClientHandler::sendOnBrowserMsg);
-    connect(m_devices.get(), &DeviceManager::devicesChanged, m_deviceAccess.get(), &DeviceAccessWatch::checkMakerDevices);
+    connect(m_devices.get(), &DeviceManager::devicesChanged, m_deviceAccess.get(),
+            &DeviceAccessWatch::checkMakerDevices);
     // DeviceHotkeys::popupRequested (a device's settings page) waits for the pop-up views.
     connect(m_desktop.get(), &DesktopIntegration::fastSwitchActivated, window, &Window::showMouseConf);
     connect(m_desktop.get(), &DesktopIntegration::testToolActivated, window, &Window::showDebug);

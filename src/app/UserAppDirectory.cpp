@@ -81,7 +81,8 @@ Choice choose(const QString &programDirectory)
                                "settings and downloads cannot be saved")
                     .arg(user, error)};
     }
-    return {user, QStringLiteral("Application Info: application directory %1 (program in %2)").arg(user, programDirectory)};
+    return {user,
+            QStringLiteral("Application Info: application directory %1 (program in %2)").arg(user, programDirectory)};
 }
 
 } // namespace UserAppDirectory

@@ -33,7 +33,8 @@ class XdgAutostart : public Autostart
 public:
     void setAutoStart(bool enable) override
     {
-        const QString executable = QFileInfo(AppDirectory::programFilePath(QStringLiteral("Velclient"))).absoluteFilePath();
+        const QString executable =
+            QFileInfo(AppDirectory::programFilePath(QStringLiteral("Velclient"))).absoluteFilePath();
         qCDebug(lcPlatform).noquote() << QStringLiteral("toNativeSeparators==") + QDir::toNativeSeparators(executable);
 
         const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)

@@ -19,7 +19,8 @@ QStringList interfacePaths(const HidrawDevice &device)
     const int collections = HidReportDescriptor::topLevelCollections(device.reportDescriptor).size();
     QStringList paths;
     for (int i = 1; i <= qMax(1, collections); ++i) {
-        const QString collection = collections > 1 ? QStringLiteral("&col%1").arg(i, 2, 10, QLatin1Char('0')) : QString();
+        const QString collection =
+            collections > 1 ? QStringLiteral("&col%1").arg(i, 2, 10, QLatin1Char('0')) : QString();
         paths.append(QStringLiteral("\\\\?\\hid#%1%2#%3").arg(ids, collection, device.sysName));
     }
     return paths;

@@ -43,7 +43,8 @@ bool list(QVector<HidrawDevice> *devices)
         if (udev_device *hid = udev_device_get_parent_with_subsystem_devtype(hidraw, "hid", nullptr)) {
             readIds(hid, &device);
             // A binary attribute: libudev's text value would end at the first zero byte.
-            const QString path = QString::fromLatin1(udev_device_get_syspath(hid)) + QStringLiteral("/report_descriptor");
+            const QString path =
+                QString::fromLatin1(udev_device_get_syspath(hid)) + QStringLiteral("/report_descriptor");
             QFile file(path);
             if (file.open(QIODevice::ReadOnly))
                 device.reportDescriptor = file.readAll();

@@ -147,7 +147,8 @@ bool E2eApp::connectDevTools(int timeoutMs)
     timer.start();
     QString socketUrl;
     while (timer.elapsed() < timeoutMs && m_process.state() == QProcess::Running) {
-        for (const DevToolsClient::Target &target : DevToolsClient::pageTargets(QStringLiteral("127.0.0.1:%1").arg(m_port))) {
+        const QString endpoint = QStringLiteral("127.0.0.1:%1").arg(m_port);
+        for (const DevToolsClient::Target &target : DevToolsClient::pageTargets(endpoint)) {
             if (target.url.contains(QLatin1String("index.html"))) {
                 socketUrl = target.socketUrl;
                 break;

@@ -31,8 +31,9 @@ packages=(
   lldb
   # X's keycode maps (evdev, XFree86): the set-1 scan code table is checked against them
   xkb-data
-  # the desktop icon's PNG sizes, drawn from its SVG; the .deb's library dependencies (dpkg-shlibdeps)
-  librsvg2-bin dpkg-dev
+  # the desktop icon's PNG sizes, drawn from its SVG; the .deb's library dependencies (dpkg-shlibdeps,
+  # which CPack runs on the files that `file` says are ELF)
+  librsvg2-bin dpkg-dev file
   # checks of the desktop entry, the AppStream metadata and the udev rule; recorded devices for the
   # udev, hidraw and evdev backends (umockdev); a clean Debian to install the package into
   desktop-file-utils appstream udev umockdev libumockdev-dev debootstrap

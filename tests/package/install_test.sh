@@ -70,8 +70,9 @@ mkdir "$root/debs"
 cp "$debs"/*.deb "$root/debs/"
 
 in_root() { chroot "$root" "$@"; }
+in_root apt-get update -q >"$run/apt-update.log" 2>&1 || skip "the Debian archive cannot be reached: $(tail -n 1 "$run/apt-update.log")"
 check "apt installs both packages and what they depend on" in_root sh -c \
-  'apt-get update -q && DEBIAN_FRONTEND=noninteractive apt-get install -y -q /debs/*.deb'
+  'DEBIAN_FRONTEND=noninteractive apt-get install -y -q /debs/*.deb'
 check "velmora is installed" grep -qx 'install ok installed' <(in_root dpkg-query -W -f='${Status}\n' velmora)
 in_root useradd --create-home tester
 

@@ -15,6 +15,8 @@ packages=(
   liblzma-dev lzma-dev
   # SHA-1 of packages (with the processor's SHA instructions)
   libssl-dev
+  # Ed25519 signatures of packages
+  libsodium-dev
   # CRC-32 of firmware images in the device-library simulator
   zlib1g-dev
   # global shortcuts, key observation and synthesis

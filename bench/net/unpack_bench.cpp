@@ -122,8 +122,7 @@ struct AppWithPackage {
     ~AppWithPackage() { AppDirectory::set(QString()); }
     bool unpack() const
     {
-        QString version;
-        return PackageUnpacker::unpackUpdate(copy, QStringLiteral("html"), &version);
+        return PackageUnpacker::unpackUpdate(copy, QStringLiteral("html")).unpacked;
     }
 };
 

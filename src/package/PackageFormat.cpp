@@ -1,8 +1,18 @@
 #include "package/PackageFormat.h"
 
+#include <QtEndian>
+
 #include <openssl/evp.h>
 
 namespace PackageFormat {
+
+qint64 maxContainerSizeFor(const QByteArray &head)
+{
+    if (head.size() < HeaderSize)
+        return MaxContainerSize;
+    const quint32 declared = qFromLittleEndian<quint32>(head.constData() + PayloadSizeOffset);
+    return declared > MaxPayloadSize ? 0 : maxContainerSize(declared);
+}
 
 // OpenSSL's SHA-1 uses the processor's SHA instructions where there are any: about three times
 // as fast as Qt's own, which counts while a package is unpacked on a busy machine.

@@ -4,7 +4,7 @@
 #include <QDataStream>
 
 // The container of update and sync packages:
-//   0   128  reserved, not read
+//   0   128  reserved: the signature, when the package is signed (PackageSignature)
 //   128  20  SHA-1 of every byte from offset 148 to the end
 //   148   5  LZMA properties
 //   153   4  uncompressed payload size, little-endian
@@ -21,6 +21,19 @@ constexpr int PayloadSizeOffset = 153;
 constexpr int HeaderSize = 157;
 constexpr qint64 MaxPayloadSize = 0x40000000; // 1 GiB
 constexpr int StreamVersion = QDataStream::Qt_5_1;
+
+// The largest container a payload of `payloadSize` bytes can come in: LZMA1 may grow data it
+// cannot compress by a little, never by a thirty-second plus a mebibyte.
+constexpr qint64 maxContainerSize(qint64 payloadSize)
+{
+    return HeaderSize + payloadSize + payloadSize / 32 + 1024 * 1024;
+}
+constexpr qint64 MaxContainerSize = maxContainerSize(MaxPayloadSize);
+
+// The largest the package can be, judged from its first bytes: before the header is complete, the
+// largest of all; after it, what its declared payload allows (0 when the declaration exceeds the
+// payload bound, so the package is hopeless).
+qint64 maxContainerSizeFor(const QByteArray &head);
 
 // The digest a container carries: SHA-1 of everything from the LZMA properties on.
 QByteArray digestOf(const QByteArray &container);

@@ -56,17 +56,50 @@ bool PackageReader::fail(const QString &line)
 bool PackageReader::load(const QString &path)
 {
     m_error.clear();
+    m_package.clear();
+    m_budget.release();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return fail(QStringLiteral("Update Erro: cant read updates file!"));
+    const qint64 size = file.size();
+    if (size - PackageFormat::HeaderSize <= 0)
+        return fail(QStringLiteral("Update Error: bad compressed size: %1").arg(size));
+    // Judged from the header before the rest is read: junk never gets into memory whole.
+    const QByteArray header = file.peek(PackageFormat::HeaderSize);
+    const quint32 declared = qFromLittleEndian<quint32>(header.constData() + PackageFormat::PayloadSizeOffset);
+    if (declared > PackageFormat::MaxPayloadSize)
+        return fail(QStringLiteral("Update Error: bad uncompressed size: %1").arg(declared));
+    const qint64 largest = PackageFormat::maxContainerSizeFor(header);
+    if (size > largest)
+        return fail(QStringLiteral("Update Error: package of %1 bytes is larger than its header allows (%2 bytes)")
+                        .arg(size)
+                        .arg(largest));
+    if (!m_budget.take(size))
+        return fail(budgetLine());
     m_package = file.readAll();
-    if (m_package.size() - PackageFormat::HeaderSize <= 0)
-        return fail(QStringLiteral("Update Error: bad compressed size: %1").arg(m_package.size()));
+    if (m_package.size() != size)
+        return fail(QStringLiteral("Update Erro: cant read updates file!"));
     return true;
 }
 
-bool PackageReader::verify(bool hasVersion, const EntryHandler &onEntry)
+QString PackageReader::budgetLine()
 {
+    return QStringLiteral("Update Error: packages unpacked at the same time would hold more than %1 bytes, refused")
+        .arg(UnpackBudget::total());
+}
+
+bool PackageReader::authenticate(const PackageKeys &keys)
+{
+    m_verdict = keys.check(m_package);
+    if (m_verdict == PackageKeys::Verdict::Accepted || m_verdict == PackageKeys::Verdict::Unverified)
+        return true;
+    return fail(keys.lineFor(m_verdict));
+}
+
+bool PackageReader::verify(bool hasVersion, const EntryHandler &onEntry, const VersionGate &versionGate)
+{
+    m_versionGate = versionGate;
+    m_versionRefused = false;
     m_entries.clear();
     m_parsed = 0;
     m_headerRead = false;
@@ -82,7 +115,10 @@ bool PackageReader::verify(bool hasVersion, const EntryHandler &onEntry)
     });
     const bool decoded = decodePayload(hasVersion, onEntry);
     digest.join();
+    m_budget.giveBack(m_package.size());
     m_package = QByteArray();
+    if (!digestMatches || !decoded)
+        m_versionRefused = false; // reported as what it is: a damaged package
     if (!digestMatches)
         return fail(QStringLiteral("Update Error: bad SHA1 hash of update file!"));
     if (!decoded)
@@ -103,6 +139,8 @@ bool PackageReader::decodePayload(bool hasVersion, const EntryHandler &onEntry)
     // Checked before anything is allocated for it.
     if (declared > PackageFormat::MaxPayloadSize)
         return fail(QStringLiteral("Update Error: bad uncompressed size: %1").arg(declared));
+    if (!m_budget.take(declared))
+        return fail(budgetLine());
     LzmaCodec::Progress progress;
     if (onEntry)
         progress = [&](qint64 decoded) { readEntries(hasVersion, decoded, false, onEntry); };
@@ -146,6 +184,13 @@ void PackageReader::readEntries(bool hasVersion, qint64 decoded, bool final, con
                                 .arg(in.status()));
         if (m_count == 0)
             return failWith(QStringLiteral("Update Error: update is empty!"));
+        if (m_versionGate) {
+            const QString refusal = m_versionGate(m_version);
+            if (!refusal.isEmpty()) {
+                m_versionRefused = true;
+                return failWith(refusal);
+            }
+        }
         m_headerRead = true;
         m_parsed = buffer.pos();
     }

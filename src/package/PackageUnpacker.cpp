@@ -4,6 +4,7 @@
 #include "common/AtomicFile.h"
 #include "common/Log.h"
 #include "package/PackageReader.h"
+#include "package/PackageVersion.h"
 #include "package/StagedFileWriter.h"
 
 #include <QDir>
@@ -14,21 +15,41 @@ namespace {
 
 const char *const kSource = "updatesystem";
 
-bool logFailure(const QString &line)
+using PackageUnpacker::Refusal;
+using PackageUnpacker::Result;
+
+Result logFailure(const QString &line, Refusal refusal = Refusal::None)
 {
     VLOG(kSource, line);
-    return false;
+    Result result;
+    result.refusal = refusal;
+    return result;
+}
+
+// Reads the package and checks its signature: nothing may be written or decoded before.
+bool loadAuthentic(PackageReader &reader, const QString &packagePath, Result *failure)
+{
+    if (!reader.load(packagePath)) {
+        *failure = logFailure(reader.errorLine());
+        return false;
+    }
+    if (!reader.authenticate(PackageKeys::configured())) {
+        *failure = logFailure(reader.errorLine(), Refusal::Signature);
+        return false;
+    }
+    return true;
 }
 
 } // namespace
 
 namespace PackageUnpacker {
 
-bool unpackUpdate(const QString &packagePath, const QString &kind, QString *version)
+Result unpackUpdate(const QString &packagePath, const QString &kind, const QString &installedVersion)
 {
     PackageReader reader;
-    if (!reader.load(packagePath))
-        return logFailure(reader.errorLine());
+    Result failure;
+    if (!loadAuthentic(reader, packagePath, &failure))
+        return failure;
 
     const QString kindFolder = AppDirectory::withSlash() + QStringLiteral("tupdates/") + kind;
     const QString temp = kindFolder + QStringLiteral("/temp");
@@ -46,14 +67,21 @@ bool unpackUpdate(const QString &packagePath, const QString &kind, QString *vers
     bool verified = false;
     {
         StagedFileWriter writer(temp);
-        verified = reader.verify(true, [&](const PackageReader::Entry &entry) {
-            writer.add(entry.name, reader.data(entry));
-        });
+        const auto newerOnly = [&](const QString &version) {
+            return installedVersion.isEmpty() || PackageVersion::isNewer(version, installedVersion)
+                ? QString()
+                : QStringLiteral("Update Error: %1 package version '%2' is not newer than the installed '%3', refused")
+                      .arg(kind, version, installedVersion);
+        };
+        verified = reader.verify(
+            true, [&](const PackageReader::Entry &entry) { writer.add(entry.name, reader.data(entry)); }, newerOnly);
         written = writer.finish(&writeError);
     }
     if (!verified || !written) {
         QDir(temp).removeRecursively();
-        return logFailure(verified ? writeError : reader.errorLine());
+        if (!verified)
+            return logFailure(reader.errorLine(), reader.versionRefused() ? Refusal::NotNewer : Refusal::None);
+        return logFailure(writeError);
     }
     if (!QDir().rename(temp, ready))
         return logFailure(QStringLiteral("Update Error: cant rename temp dir '%1' to ready dir '%2'")
@@ -61,15 +89,18 @@ bool unpackUpdate(const QString &packagePath, const QString &kind, QString *vers
     QDir(temp).removeRecursively();
     if (!QFile::remove(packagePath))
         VLOG(kSource, QStringLiteral("Update Error: cant remove package file '%1'").arg(packagePath));
-    *version = reader.version();
-    return true;
+    Result result;
+    result.unpacked = true;
+    result.version = reader.version();
+    return result;
 }
 
-bool unpackSync(const QString &packagePath)
+Result unpackSync(const QString &packagePath)
 {
     PackageReader reader;
-    if (!reader.load(packagePath))
-        return logFailure(reader.errorLine());
+    Result failure;
+    if (!loadAuthentic(reader, packagePath, &failure))
+        return failure;
     if (!reader.verify(false))
         return logFailure(reader.errorLine());
 
@@ -87,7 +118,9 @@ bool unpackSync(const QString &packagePath)
             return logFailure(QStringLiteral("Can't open '%1' for read..\n").arg(target));
     }
     QFile::remove(packagePath);
-    return true;
+    Result result;
+    result.unpacked = true;
+    return result;
 }
 
 } // namespace PackageUnpacker

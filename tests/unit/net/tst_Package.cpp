@@ -34,10 +34,12 @@ QByteArray sampleUpdate(const QString &version)
 
 bool unpack(bool update, const TempAppDir &app, QString *version = nullptr)
 {
-    QString ignored;
-    return update ? PackageUnpacker::unpackUpdate(app.filePath(kUpdatePackage), QStringLiteral("html"),
-                                                  version ? version : &ignored)
-                  : PackageUnpacker::unpackSync(app.filePath(kSyncPackage));
+    const PackageUnpacker::Result result = update
+        ? PackageUnpacker::unpackUpdate(app.filePath(kUpdatePackage), QStringLiteral("html"))
+        : PackageUnpacker::unpackSync(app.filePath(kSyncPackage));
+    if (version)
+        *version = result.version;
+    return result.unpacked;
 }
 
 void setDeclaredSize(QByteArray &container, quint32 size)

@@ -2,6 +2,7 @@
 
 #include "common/AppDirectory.h"
 #include "common/LogCategories.h"
+#include "package/PackageFormat.h"
 #include "package/PackageUnpacker.h"
 
 #include <QDir>
@@ -15,8 +16,8 @@ QString updatesFolder()
 
 } // namespace
 
-PsUpdateDownloader::PsUpdateDownloader(QThread *thread, QString url, QString kind)
-    : RangedDownloader(thread, url, kind, nullptr)
+PsUpdateDownloader::PsUpdateDownloader(QThread *thread, QString url, QString kind, QString installedVersion)
+    : RangedDownloader(thread, url, kind, nullptr), m_installedVersion(installedVersion)
 {
     qCDebug(lcNet).noquote() << "wangzhi" << url;
     const QString folder = updatesFolder() + kind + QLatin1Char('/');
@@ -35,9 +36,19 @@ void PsUpdateDownloader::failFatally()
 
 void PsUpdateDownloader::afterFinished()
 {
-    QString version;
-    if (PackageUnpacker::unpackUpdate(output.fileName(), place, &version))
-        emit unpressFinished(version);
-    else
-        failFatally();
+    const PackageUnpacker::Result result = PackageUnpacker::unpackUpdate(output.fileName(), place, m_installedVersion);
+    if (result) {
+        emit unpressFinished(result.version);
+        return;
+    }
+    if (result.refusal == PackageUnpacker::Refusal::Signature)
+        emit packageRefused(SignatureRefused);
+    else if (result.refusal == PackageUnpacker::Refusal::NotNewer)
+        emit packageRefused(NotNewerRefused);
+    failFatally();
+}
+
+qint64 PsUpdateDownloader::sizeLimit(const QByteArray &head) const
+{
+    return PackageFormat::maxContainerSizeFor(head);
 }

@@ -1,6 +1,7 @@
 #include "net/PsynfileDownLoader.h"
 
 #include "common/AppDirectory.h"
+#include "package/PackageFormat.h"
 #include "package/PackageUnpacker.h"
 
 #include <QDir>
@@ -33,8 +34,17 @@ void PsynfileDownLoader::failFatally()
 
 void PsynfileDownLoader::afterFinished()
 {
-    if (PackageUnpacker::unpackSync(output.fileName()))
+    const PackageUnpacker::Result result = PackageUnpacker::unpackSync(output.fileName());
+    if (result) {
         emit unpressFinished();
-    else
-        failFatally();
+        return;
+    }
+    if (result.refusal == PackageUnpacker::Refusal::Signature)
+        emit packageRefused();
+    failFatally();
+}
+
+qint64 PsynfileDownLoader::sizeLimit(const QByteArray &head) const
+{
+    return PackageFormat::maxContainerSizeFor(head);
 }

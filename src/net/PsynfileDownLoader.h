@@ -13,11 +13,14 @@ public:
 
 signals:
     void unpressFinished();
+    // The package's signature was refused; downLoadFailed() follows.
+    void packageRefused();
 
 protected:
     // Removes the working folder (tupload or the sub-folder) and reports downLoadFailed().
     void failFatally() override;
     void afterFinished() override;
+    qint64 sizeLimit(const QByteArray &head) const override;
 
 private:
     QString baseFolder() const;

@@ -2,6 +2,7 @@
 
 #include "common/Log.h"
 #include "common/UrlFileName.h"
+#include "package/PackageFormat.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -76,6 +77,43 @@ void RangedDownloader::prepareOutput(const QString &path)
     already = resumeAt;
     if (already == 0 && info.exists())
         QFile::remove(path);
+    head.clear();
+    if (already > 0 && output.open(QIODevice::ReadOnly)) {
+        head = output.read(PackageFormat::HeaderSize);
+        output.close();
+    }
+}
+
+qint64 RangedDownloader::sizeLimit(const QByteArray &) const
+{
+    return -1;
+}
+
+bool RangedDownloader::withinLimit(qint64 size)
+{
+    const qint64 limit = sizeLimit(head);
+    if (limit < 0 || size <= limit)
+        return true;
+    VLOG(kSource, QStringLiteral("Update Error: download of %1 bytes is larger than its package can be (%2 bytes), stopped")
+                      .arg(size)
+                      .arg(limit));
+    if (QNetworkReply *dropped = reply) {
+        // Cleared first: what the abort reports is of no interest any more.
+        reply = nullptr;
+        dropped->disconnect(this);
+        dropped->abort();
+        dropped->deleteLater();
+    }
+    output.close();
+    failFatally();
+    return false;
+}
+
+void RangedDownloader::keepHead(const char *data, qint64 size)
+{
+    const qint64 wanted = PackageFormat::HeaderSize - head.size();
+    if (wanted > 0)
+        head.append(data, static_cast<int>(qMin(wanted, size)));
 }
 
 void RangedDownloader::start()
@@ -86,6 +124,7 @@ void RangedDownloader::start()
 void RangedDownloader::sendRequest()
 {
     QNetworkRequest request(QUrl(url, QUrl::TolerantMode));
+    replyStart = already;
     request.setRawHeader("Range", QByteArray("bytes=") + QByteArray::number(already) + "-");
     request.setAttribute(QNetworkRequest::HttpPipeliningAllowedAttribute, true);
     request.setTransferTimeout(stallTimeoutMs);
@@ -112,6 +151,8 @@ void RangedDownloader::partMetaGot()
         if (match.hasMatch())
             full = match.captured(1).toLongLong();
     }
+    // A server that announces more than the file may be is not listened to any further.
+    withinLimit(full);
 }
 
 bool RangedDownloader::acceptStatus()
@@ -151,6 +192,9 @@ bool RangedDownloader::appendArrived()
         chunk.resize(kChunkSize);
     qint64 got = 0;
     while ((got = reply->read(chunk.data(), chunk.size())) > 0) {
+        keepHead(chunk.constData(), got);
+        if (!withinLimit(already + got))
+            return false;
         output.write(chunk.constData(), got);
         already += got;
     }
@@ -167,6 +211,10 @@ void RangedDownloader::partFinished(qint64 got, qint64 total)
         return;
     if (already == 0 && full == 0)
         full = total;
+    // The whole file, as far as this reply tells: where it started plus what it announces.
+    const qint64 start = httpStatus(reply) == kStatusOk ? 0 : replyStart;
+    if (total >= 0 && !withinLimit(start + total))
+        return;
     VLOG(kSource, QStringLiteral("Update Info:part %1 of %2").arg(got).arg(total));
     emit finishPart(got, total);
     if (!appendArrived())

@@ -55,6 +55,9 @@ protected:
     virtual void failFatally() = 0;
     // Runs after downLoadFinished(): the unpacking downloaders unpack here.
     virtual void afterFinished() {}
+    // The most the file may grow to, judged from its first bytes (all there are, up to
+    // PackageFormat::HeaderSize); a download that outgrows it is stopped. Negative: no bound.
+    virtual qint64 sizeLimit(const QByteArray &head) const;
 
     QString url;
     QString place;
@@ -72,8 +75,15 @@ private:
     // Both return false after taking the fatal path.
     bool acceptStatus();
     bool appendArrived();
+    // False, after taking the fatal path, when `size` bytes would be more than the file may hold.
+    bool withinLimit(qint64 size);
+    void keepHead(const char *data, qint64 size);
     void finish();
 
     int stallTimeoutMs = DefaultStallTimeoutMs;
     QByteArray chunk;
+    // The file's first bytes, for sizeLimit().
+    QByteArray head;
+    // Where the current reply's body starts in the file (when the server honours the range).
+    qint64 replyStart = 0;
 };

@@ -6,10 +6,10 @@
 
 namespace UpdateDownload {
 
-PsUpdateDownloader *create(const QString &url, const QString &kind, int stallTimeoutMs)
+PsUpdateDownloader *create(const QString &url, const QString &kind, int stallTimeoutMs, const QString &installedVersion)
 {
     auto *thread = new QThread;
-    auto *downloader = new PsUpdateDownloader(thread, url, kind);
+    auto *downloader = new PsUpdateDownloader(thread, url, kind, installedVersion);
     if (stallTimeoutMs > 0)
         downloader->setStallTimeout(stallTimeoutMs);
     QObject::connect(downloader, &PsUpdateDownloader::unpressFinished, thread, &QThread::quit);

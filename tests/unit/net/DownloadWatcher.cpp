@@ -14,10 +14,14 @@ DownloadWatcher::DownloadWatcher(RangedDownloader *downloader, QThread *thread)
     connect(downloader, SIGNAL(finishPart(qint64, qint64)), this, SLOT(onPart(qint64, qint64)));
     connect(downloader, SIGNAL(downLoadFinished()), this, SLOT(onFinished()));
     connect(downloader, SIGNAL(downLoadFailed()), this, SLOT(onFailed()));
-    if (qobject_cast<PsUpdateDownloader *>(downloader))
+    if (qobject_cast<PsUpdateDownloader *>(downloader)) {
         connect(downloader, SIGNAL(unpressFinished(QString)), this, SLOT(onUnpacked(QString)));
-    if (qobject_cast<PsynfileDownLoader *>(downloader))
+        connect(downloader, SIGNAL(packageRefused(int)), this, SLOT(onRefused()));
+    }
+    if (qobject_cast<PsynfileDownLoader *>(downloader)) {
         connect(downloader, SIGNAL(unpressFinished()), this, SLOT(onUnpackedSync()));
+        connect(downloader, SIGNAL(packageRefused()), this, SLOT(onRefused()));
+    }
 }
 
 DownloadWatcher::~DownloadWatcher()

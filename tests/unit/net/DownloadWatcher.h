@@ -25,6 +25,7 @@ public:
     int finished = 0;
     int failed = 0;
     int unpacked = 0;
+    int refused = 0; // packageRefused(), of either unpacking class
     QString version;
     QList<QPair<qint64, qint64>> parts;
 
@@ -34,6 +35,7 @@ private slots:
     void onFailed() { ++failed; }
     void onUnpacked(const QString &v) { ++unpacked, version = v; }
     void onUnpackedSync() { ++unpacked; }
+    void onRefused() { ++refused; }
 
 private:
     RangedDownloader *m_downloader;

@@ -4,6 +4,9 @@
 #include "LogCapture.h"
 #include "TestDirs.h"
 #include "VendorServerProcess.h"
+#include "package/PackageFormat.h"
+#include "package/PackageKeys.h"
+#include "package/PackageSignature.h"
 #include "package/PackageWriter.h"
 #include "net/PsUpdateDownloader.h"
 #include "net/PsynfileDownLoader.h"
@@ -71,6 +74,17 @@ void DownloadersTest::initTestCase()
 bool DownloadersTest::startServer(VendorServerProcess &server, const QStringList &faults)
 {
     return server.start(QStringList{QStringLiteral("--files"), m_served.path()} + faults);
+}
+
+bool DownloadersTest::fetchServed(VendorServerProcess &server, const QString &kind, const QString &place,
+                                  const QString &name, const QByteArray &bytes, std::unique_ptr<DownloadWatcher> *watcher)
+{
+    writeFile(m_served.filePath(name), bytes);
+    if (!startServer(server))
+        return false;
+    auto *thread = new QThread;
+    *watcher = std::make_unique<DownloadWatcher>(makeDownloader(kind, thread, server.url("/files/" + name), place), thread);
+    return (*watcher)->run();
 }
 
 void DownloadersTest::freshDownload()
@@ -352,8 +366,16 @@ void DownloadersTest::badPackageTakesFatalPath_data()
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("place");
     QTest::addColumn<QString>("removed");
-    QTest::newRow("update") << "update" << "html" << "tupdates";
-    QTest::newRow("sync") << "sync" << "loadUrl" << "loadUrl";
+    QTest::addColumn<bool>("withKey");     // a package key beside the executable
+    QTest::addColumn<QString>("logLine");
+    QTest::addColumn<int>("refused");     // packageRefused() signals
+    for (const bool withKey : {false, true}) {
+        const QString line = withKey ? QStringLiteral("Update Error: package is not signed, refused")
+                                     : QStringLiteral("Update Error: bad SHA1 hash of update file!");
+        const char *what = withKey ? "unsigned, a key configured" : "damaged";
+        QTest::addRow("update: %s", what) << "update" << "html" << "tupdates" << withKey << line << int(withKey);
+        QTest::addRow("sync: %s", what) << "sync" << "loadUrl" << "loadUrl" << withKey << line << int(withKey);
+    }
 }
 
 void DownloadersTest::badPackageTakesFatalPath()
@@ -361,21 +383,73 @@ void DownloadersTest::badPackageTakesFatalPath()
     QFETCH(QString, kind);
     QFETCH(QString, place);
     QFETCH(QString, removed);
+    QFETCH(bool, withKey);
+    QFETCH(QString, logLine);
+    QFETCH(int, refused);
     TempAppDir app;
     LogCapture log;
-    QByteArray package;
+    QByteArray package; // made by an older tool: not signed
     QVERIFY(PackageWriter::buildSync({{QStringLiteral("p.xml"), "new"}}, &package));
-    package[200] = static_cast<char>(package[200] ^ 1);
-    writeFile(m_served.filePath(QStringLiteral("broken.pkg")), package);
+    if (withKey) {
+        const QString keyFile = app.filePath(PackageKeys::fileName());
+        QVERIFY(PackageKeys::writeKeyFile(
+            keyFile, QStringLiteral("test"), PackageSignature::publicKeyOf(QByteArray(PackageSignature::SeedSize, '\x33')),
+            false));
+        QFile::setPermissions(keyFile, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    } else {
+        package[200] = static_cast<char>(package[200] ^ 1);
+    }
     VendorServerProcess server;
-    QVERIFY(startServer(server));
-    auto *thread = new QThread;
-    DownloadWatcher watcher(makeDownloader(kind, thread, server.url("/files/broken.pkg"), place), thread);
-    QVERIFY(watcher.run());
+    std::unique_ptr<DownloadWatcher> fetch;
+    QVERIFY(fetchServed(server, kind, place, QStringLiteral("bad.pkg"), package, &fetch));
+    const DownloadWatcher &watcher = *fetch;
     QCOMPARE(watcher.finished, 1);
     QCOMPARE(watcher.failed, 1);
+    QCOMPARE(watcher.refused, refused);
     QCOMPARE(watcher.unpacked, 0);
-    QVERIFY(log.contains("Update Error: bad SHA1 hash of update file!"));
+    QVERIFY2(log.contains(logLine), qPrintable(log.messages().join('\n')));
     QVERIFY(!QFileInfo::exists(app.filePath(removed)));
     QVERIFY(!QFileInfo::exists(app.filePath(QStringLiteral("p.xml"))));
+}
+
+void DownloadersTest::downloadOutgrowingItsPackageIsStopped_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("place");
+    QTest::addColumn<quint32>("declared");
+    QTest::addColumn<qint64>("limit");
+    for (const char *kind : {"update", "sync"}) {
+        const QString place = QLatin1String(kind) == QLatin1String("update") ? "html" : "";
+        QTest::addRow("%s: more than its declared payload can pack into", kind)
+            << QString(kind) << place << quint32(1000) << PackageFormat::maxContainerSize(1000);
+        QTest::addRow("%s: a payload above the bound declared", kind)
+            << QString(kind) << place << quint32(0x40000001) << qint64(0);
+    }
+}
+
+void DownloadersTest::downloadOutgrowingItsPackageIsStopped()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, place);
+    QFETCH(quint32, declared);
+    QFETCH(qint64, limit);
+    TempAppDir app;
+    LogCapture log;
+    // A header, then junk: three mebibytes where the header allows about one (or none at all).
+    QByteArray junk = randomBytes(3 * 1024 * 1024);
+    for (int i = 0; i < 4; ++i)
+        junk[PackageFormat::PayloadSizeOffset + i] = static_cast<char>((declared >> (8 * i)) & 0xFF);
+    VendorServerProcess server;
+    std::unique_ptr<DownloadWatcher> fetch;
+    QVERIFY(fetchServed(server, kind, place, QStringLiteral("junk.pkg"), junk, &fetch));
+    const DownloadWatcher &watcher = *fetch;
+    QCOMPARE(watcher.failed, 1);
+    QCOMPARE(watcher.finished, 0); // stopped before the end: never unpacked
+    const QRegularExpression stopped(
+        QStringLiteral("^Update Error: download of (\\d+) bytes is larger than its package can be \\(%1 bytes\\), stopped$")
+            .arg(limit));
+    const QStringList lines = log.messages().filter(stopped);
+    QVERIFY2(lines.size() == 1, qPrintable(log.messages().join('\n')));
+    QVERIFY(stopped.match(lines.first()).captured(1).toLongLong() > limit);
+    QVERIFY(!QFileInfo::exists(app.filePath(kind == QLatin1String("update") ? "tupdates" : "tupload")));
 }

@@ -3,6 +3,9 @@
 #include <QObject>
 #include <QTemporaryDir>
 
+#include <memory>
+
+class DownloadWatcher;
 class VendorServerProcess;
 
 class DownloadersTest : public QObject
@@ -27,9 +30,15 @@ private slots:
     void syncPackageIsUnpacked();
     void badPackageTakesFatalPath_data();
     void badPackageTakesFatalPath();
+    void downloadOutgrowingItsPackageIsStopped_data();
+    void downloadOutgrowingItsPackageIsStopped();
 
 private:
     bool startServer(VendorServerProcess &server, const QStringList &faults = {});
+    // Serves the bytes under the name and fetches them with a downloader of the kind ("common",
+    // "update", "sync") until it has ended; false when the server did not start or it timed out.
+    bool fetchServed(VendorServerProcess &server, const QString &kind, const QString &place, const QString &name,
+                     const QByteArray &bytes, std::unique_ptr<DownloadWatcher> *watcher);
 
     QTemporaryDir m_served;
     QByteArray m_data;

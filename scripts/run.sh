@@ -16,10 +16,16 @@ app="$run_dir/app"
 rm -rf "$app"
 cp -r "$root/$build/app" "$app"
 
+# The demo's packages and its key pair are made by the build (sim/vendor-server/demo): the server
+# hands out packages signed with the demo key, signs the sync packages it stores, and the client
+# (this run's copy) is given the demo public key.
+demo_dir="$root/$build/sim/vendor-server/demo"
 "$root/$build/sim/vendor-server/vendor-server" \
-  --description "$root/sim/vendor-server/demo/server.json" \
+  --description "$root/sim/vendor-server/demo/server.json" --files "$demo_dir/files" \
+  --sign-uploads "$demo_dir/DEMO-ONLY-package-signing.key" \
   --port "$port" --log "$run_dir/vendor-requests.log" > "$run_dir/vendor-server.out" 2>&1 &
 server_pid=$!
+install -m 644 "$demo_dir/DEMO-ONLY-package-signing.pub" "$app/package-key.pub"
 trap 'kill $server_pid 2>/dev/null || true' EXIT
 
 # The simulated devices; rizerctl drives them while the client runs (see sim/rizer/README.md).

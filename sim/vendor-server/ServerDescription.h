@@ -32,6 +32,8 @@ public:
 
     QString filesDir;
     Faults faults;
+    // When set, uploads stored through saveUploadAs are signed with it (a private key's seed).
+    QByteArray uploadSigningSeed;
 
 private:
     QMap<QString, Route> m_routes;

@@ -1,6 +1,7 @@
 #include "VendorServer.h"
 
 #include "HttpConnection.h"
+#include "package/PackageSignature.h"
 
 #include <QDir>
 #include <QFile>
@@ -149,9 +150,11 @@ void VendorServer::saveUpload(const ServerDescription::Route &route, const HttpR
 {
     if (route.saveUploadAs.isEmpty() || m_description.filesDir.isEmpty())
         return;
-    const QByteArray content = uploadedFile(request);
+    QByteArray content = uploadedFile(request);
     if (content.isEmpty())
         return;
+    if (!m_description.uploadSigningSeed.isEmpty())
+        PackageSignature::sign(&content, m_description.uploadSigningSeed);
     const QString target = QDir(m_description.filesDir).filePath(route.saveUploadAs);
     QDir().mkpath(QFileInfo(target).absolutePath());
     QFile out(target);

@@ -3,6 +3,8 @@
 #include "RequestLog.h"
 #include "ServerDescription.h"
 #include "VendorServer.h"
+#include "package/PackageKeys.h"
+#include "package/PackageSignature.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -39,7 +41,12 @@ int main(int argc, char *argv[])
     const QCommandLineOption badJson(QStringLiteral("bad-json"), QStringLiteral("Fault: API answers are not JSON."));
     const QCommandLineOption ignoreRange(QStringLiteral("ignore-range"),
                                          QStringLiteral("Fault: answer ranged file requests with the whole file."));
-    parser.addOptions({description, files, port, bind, log, status, cutAfter, stall, stallMs, badJson, ignoreRange});
+    const QCommandLineOption signUploads(QStringLiteral("sign-uploads"),
+                                         QStringLiteral("Sign stored uploads with this private key file, as a vendor "
+                                                        "server signs the sync packages it hands out."),
+                                         QStringLiteral("key"));
+    parser.addOptions(
+        {description, files, port, bind, log, status, cutAfter, stall, stallMs, badJson, ignoreRange, signUploads});
     parser.process(app);
 
     ServerDescription desc;
@@ -50,6 +57,11 @@ int main(int argc, char *argv[])
     }
     if (parser.isSet(files))
         desc.filesDir = parser.value(files);
+    if (parser.isSet(signUploads)
+        && !PackageKeys::readKeyFile(parser.value(signUploads), PackageSignature::SeedSize, &desc.uploadSigningSeed, &error)) {
+        std::fprintf(stderr, "vendor-server: signing key %s: %s\n", qPrintable(parser.value(signUploads)), qPrintable(error));
+        return 2;
+    }
 
     Faults faults;
     faults.status = parser.value(status).toInt();

@@ -63,7 +63,8 @@ check "velmora: exactly the expected files and modes" diff "$work/client-expecte
   echo "-rwxr-xr-x ./usr/lib/velmora/rizerctl"
   echo "-rwxr-xr-x ./usr/lib/velmora/vendor-server"
   echo "-rw-r--r-- ./usr/lib/velmora/rizer-sim.json"
-  (cd "$source_dir/sim/vendor-server/demo" && find server.json files -type f | sed 's|^|-rw-r--r-- ./usr/share/velmora-demo/vendor-server/|')
+  echo "-rw-r--r-- ./usr/share/velmora-demo/vendor-server/server.json"
+  (cd "$build_dir/sim/vendor-server/demo" && find files -type f | sed 's|^|-rw-r--r-- ./usr/share/velmora-demo/vendor-server/|')
 } | sort >"$work/demo-expected"
 listing "$demo" >"$work/demo-files"
 check "velmora-demo: exactly the expected files and modes" diff "$work/demo-expected" "$work/demo-files"

@@ -1,12 +1,20 @@
 #!/usr/bin/env bash
-# Rebuilds the demo packages in files/ from packages/ with velpack.
-# Usage: sim/vendor-server/demo/make-packages.sh [BUILD_DIR]
+# Builds the demo packages from packages/ into OUT/files/, signed with the demo key pair in OUT
+# (made here on first use: a key for the demo only, never a real secret, never committed).
+# The build runs this; usage: make-packages.sh VELPACK OUT
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-build=$(cd "${1:-$here/../../../build}" && pwd)
-velpack="$build/tools/velpack/velpack"
-"$velpack" update --version 1.0.0 -o "$here/files/demo-mouse-page.pkg" "$here/packages/demo-mouse-page"
+velpack=$1
+out=$2
+key="$out/DEMO-ONLY-package-signing.key"
+pub="$out/DEMO-ONLY-package-signing.pub"
+mkdir -p "$out/files"
+[ -s "$key" ] && [ -s "$pub" ] || "$velpack" keygen "$key" "$pub" > /dev/null
+build() { # version, folder below packages/, package name
+  "$velpack" update --version "$1" --sign "$key" -o "$out/files/$3" "$here/packages/$2" > /dev/null
+}
+build 1.0.0 demo-mouse-page demo-mouse-page.pkg
 # The page the product lookup installs for the demo's VM520 mouse, and the HTML update the
 # update check offers.
-"$velpack" update --version 1.0.0 -o "$here/files/vm520-page.pkg" "$here/packages/vm520-page"
-"$velpack" update --version 2.0.0 -o "$here/files/html-update.pkg" "$here/packages/html-update"
+build 1.0.0 vm520-page vm520-page.pkg
+build 2.0.0 html-update html-update.pkg

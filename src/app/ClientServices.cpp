@@ -20,6 +20,7 @@
 #include "net/BootDeviceWatch.h"
 #include "net/UpdateCommands.h"
 #include "net/UpdateService.h"
+#include "package/PackageKeys.h"
 #include "platform/DeviceAccess.h"
 #include "platform/InputInterceptor.h"
 #include "platform/KeyObserver.h"
@@ -63,6 +64,8 @@ void ClientServices::startServices()
 {
     if (m_devices)
         return;
+    // Said once, before the first package can arrive: unverified packages are never taken silently.
+    VLOG("updatesystem", PackageKeys::configured().summary());
     m_devices = std::make_unique<DeviceManager>();
     // The lookup hears the start-up check of every attached device.
     m_productLookup = std::make_unique<ProductLookup>(m_conf);

@@ -7,11 +7,14 @@
 #include "net/ClientUpdate.h"
 #include "net/FirmwareImage.h"
 #include "net/HtmlPackageInstaller.h"
+#include "net/InstalledVersions.h"
 #include "net/PsUpdateDownloader.h"
 #include "net/UpdateDownload.h"
+#include "package/PackageVersion.h"
 
 #include <QFileInfo>
 #include <QLabel>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QProgressBar>
@@ -45,6 +48,19 @@ const char kStyle[] = R"(
 #updateDlg QProgressBar::chunk { background: #2b6cb0; }
 )";
 
+// The device keeps its firmware unless the user agrees to an older one.
+bool askBeforeDowngrade(QWidget *parent, const QString &offered, const QString &installed)
+{
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Velmora Update"),
+                    // "The firmware of this update (%1) is older than the device's (%2). Update anyway?"
+                    text("此次更新的固件版本（%1）低于设备当前的固件版本（%2），仍要更新吗？").arg(offered, installed),
+                    QMessageBox::NoButton, parent);
+    QPushButton *anyway = box.addButton(text("仍要更新"), QMessageBox::AcceptRole);
+    box.setDefaultButton(box.addButton(text("取消"), QMessageBox::RejectRole));
+    box.exec();
+    return box.clickedButton() == anyway;
+}
+
 } // namespace
 
 updateDlg::updateDlg(ConfStore &conf, DeviceManager &devices, QWidget *parent)
@@ -69,6 +85,9 @@ updateDlg::updateDlg(ConfStore &conf, DeviceManager &devices, QWidget *parent)
     connect(m_flasher, &FirmwareFlasher::progressChanged, pb_install, &QProgressBar::setValue);
     connect(m_flasher, &FirmwareFlasher::finished, this, &updateDlg::onFlashFinished);
     connect(m_htmlInstaller, &HtmlPackageInstaller::finished, this, &updateDlg::onHtmlInstalled);
+    m_downgradePrompt = [this](const QString &offered, const QString &installed) {
+        return askBeforeDowngrade(this, offered, installed);
+    };
 }
 
 updateDlg::~updateDlg() = default;
@@ -217,12 +236,13 @@ void updateDlg::on_uninstallButton_clicekd()
 
 void updateDlg::startDownload(const QString &url, const QString &kind)
 {
-    downloader = UpdateDownload::create(url, kind, m_stallTimeoutMs);
+    downloader = UpdateDownload::create(url, kind, m_stallTimeoutMs, InstalledVersions::of(m_conf, kind));
     downloadThread = downloader->thread();
     // Counted down before the kind's own slot runs (connected first, so called first).
     connect(downloader, &PsUpdateDownloader::unpressFinished, this, &updateDlg::downloadEnded);
     connect(downloader, &RangedDownloader::downLoadFailed, this, &updateDlg::downloadEnded);
     connect(downloader, &RangedDownloader::finishPart, this, &updateDlg::on_finishPart);
+    connect(downloader, &PsUpdateDownloader::packageRefused, this, &updateDlg::on_packageRefused);
     connect(downloader, &RangedDownloader::downLoadFailed, this, &updateDlg::on_downLoadFaild);
     if (kind == QLatin1String("client"))
         connect(downloader, &PsUpdateDownloader::unpressFinished, this, &updateDlg::on_clientPackageDownLoadFinished);
@@ -257,7 +277,20 @@ void updateDlg::on_finishPart(qint64 part, qint64 total)
 
 void updateDlg::on_downLoadFaild()
 {
+    if (m_refused.remove(sender()))
+        return;
     showInstallText(text("下载失败请检查网络是否异常"));
+}
+
+void updateDlg::on_packageRefused(int refusal)
+{
+    m_refused.insert(sender());
+    if (refusal == PsUpdateDownloader::NotNewerRefused)
+        // "The update package is not newer than the installed version: it was not installed."
+        showInstallText(text("更新包的版本不高于已安装的版本，已拒绝安装"));
+    else
+        // "The update package's signature is missing or invalid: it was not installed."
+        showInstallText(text("更新包签名无效，已拒绝安装"));
 }
 
 void updateDlg::updateNow()
@@ -282,8 +315,9 @@ void updateDlg::on_clientPackageDownLoadFinished(QString version)
     ClientUpdate::recordVersion(m_conf, version);
 }
 
-void updateDlg::on_htmlPackageDownLoadFinished(QString)
+void updateDlg::on_htmlPackageDownLoadFinished(QString version)
 {
+    m_htmlVersion = version;
     m_htmlInstaller->start();
 }
 
@@ -293,6 +327,7 @@ void updateDlg::onHtmlInstalled(bool installed)
         showInstallText(text("更新失败"));
         return;
     }
+    InstalledVersions::recordHtml(m_conf, m_htmlVersion);
     if (m_runningDownloads > 0 || holdsResult()) {
         // Another item of this update is still on its way, or its result is on screen: the
         // dialog stays so that the user sees it.
@@ -309,13 +344,29 @@ bool updateDlg::holdsResult() const
     return m_restartOffered || m_firmwareResultShown || isBusy();
 }
 
-void updateDlg::on_firmPackageDownLoadFinished(QString)
+bool updateDlg::firmwareVersionAccepted(const QString &offered)
+{
+    const QString installed = m_devices.firstDevice().Version;
+    if (!PackageVersion::isOlder(offered, installed))
+        return true;
+    VLOG(kSource, QStringLiteral("Update Info: firmware %1 is older than the device's %2, asking").arg(offered, installed));
+    if (m_downgradePrompt(offered, installed))
+        return true;
+    m_firmwareResultShown = true;
+    // "The older firmware was not installed; the device is unchanged."
+    showInstallText(text("已取消安装较旧的固件，设备未作改动"));
+    return false;
+}
+
+void updateDlg::on_firmPackageDownLoadFinished(QString version)
 {
     // A dialog closed while the package downloaded comes back: the user must see this.
     stack->setCurrentWidget(pageThird);
-    showInstallText(text("正在更新固件，请勿插拔鼠标"));
     if (!isVisible())
         show();
+    if (!firmwareVersionAccepted(version))
+        return;
+    showInstallText(text("正在更新固件，请勿插拔鼠标"));
     m_firmwareResultShown = false;
     retryButton->hide();
     btn_closeSetuper->setEnabled(false);

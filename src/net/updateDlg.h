@@ -7,6 +7,7 @@
 #include <QJsonObject>
 #include <QPair>
 #include <QPoint>
+#include <QSet>
 #include <QStringList>
 
 class ConfStore;
@@ -51,6 +52,10 @@ public:
     void setFirmwareTiming(const FirmwareFlasher::Timing &timing);
     // Replaces the Retry/Cancel message box of the HTML installation.
     void setHtmlRetryPrompt(std::function<bool(const QString &)> prompt);
+    // Replaces the question asked before a firmware older than the device's is flashed; it is
+    // given the package's and the device's versions and answers whether to flash anyway.
+    using DowngradePrompt = std::function<bool(const QString &offered, const QString &installed)>;
+    void setFirmwareDowngradePrompt(DowngradePrompt prompt) { m_downgradePrompt = std::move(prompt); }
 
 signals:
     void needupdate();
@@ -66,6 +71,7 @@ public slots:
     void on_htmlPackageDownLoadFinished(QString version);
     void on_firmPackageDownLoadFinished(QString version);
     void on_retryButton_clicked();
+    void on_packageRefused(int refusal);
 
 public:
     void reject() override;
@@ -86,6 +92,8 @@ private:
     void onFlashFinished(FirmwareFlasher::Outcome outcome);
     // Something further the user should read or answer is on screen.
     bool holdsResult() const;
+    // Whether a firmware of `offered` may go into the device: asks first when it is older.
+    bool firmwareVersionAccepted(const QString &offered);
 
     ConfStore &m_conf;
     DeviceManager &m_devices;
@@ -114,6 +122,10 @@ private:
     HtmlPackageInstaller *m_htmlInstaller = nullptr;
     // Progress of each running download (key: the downloader, or none when driven directly).
     QHash<QObject *, QPair<qint64, qint64>> m_parts;
+    // Downloads whose package was refused: their failure already has its own text.
+    QSet<QObject *> m_refused;
+    DowngradePrompt m_downgradePrompt;
+    QString m_htmlVersion;
     int m_runningDownloads = 0;
     bool m_firmwareResultShown = false;
     bool m_restartOffered = false;

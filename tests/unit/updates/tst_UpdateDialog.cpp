@@ -8,7 +8,10 @@
 #include "device/DeviceManager.h"
 #include "device/devices_handler.h"
 #include "net/FirmwareImage.h"
+#include "net/InstalledVersions.h"
 #include "net/updateDlg.h"
+#include "package/PackageKeys.h"
+#include "package/PackageSignature.h"
 #include "profiles/ConfStore.h"
 
 #include <QJsonArray>
@@ -115,6 +118,69 @@ private slots:
         QCOMPARE(d.progress(), 100);
         QCOMPARE(d.label("lb_install"), utf8("更新完成"));
         QVERIFY(!QFileInfo::exists(fixture.dir.filePath(QStringLiteral("tupdates"))));
+        // The installed version is kept: the next HTML package must be newer.
+        QVERIFY(fixture.dir.read(QStringLiteral("Resources/profiles/conf.xml")).contains("<packageVersions html=\"2.0.0\" />"));
+        QCOMPARE(InstalledVersions::of(*fixture.conf, QStringLiteral("html")), QStringLiteral("2.0.0"));
+    }
+
+    // A refused package leaves everything installed as it was and says why.
+    void refusedPackageSaysWhy_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("offered");
+        QTest::addColumn<bool>("keyConfigured");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("logLine");
+        const QString notNewer = utf8("更新包的版本不高于已安装的版本，已拒绝安装");
+        QTest::newRow("client not newer") << "client" << "1.0.0" << false << notNewer
+                                          << "Update Error: client package version '1.0.0' is not newer than the installed "
+                                             "'1.0.0', refused";
+        QTest::newRow("client older") << "client" << "0.9.9" << false << notNewer
+                                      << "Update Error: client package version '0.9.9' is not newer than the installed "
+                                         "'1.0.0', refused";
+        QTest::newRow("html not newer") << "html" << "2.0.0" << false << notNewer
+                                        << "Update Error: html package version '2.0.0' is not newer than the installed "
+                                           "'2.0.0', refused";
+        QTest::newRow("html unsigned, a key configured") << "html" << "2.1.0" << true << utf8("更新包签名无效，已拒绝安装")
+                                                         << "Update Error: package is not signed, refused";
+    }
+
+    void refusedPackageSaysWhy()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, offered);
+        QFETCH(bool, keyConfigured);
+        QFETCH(QString, shown);
+        QFETCH(QString, logLine);
+        UpdateFixture fixture(m_rizer);
+        InstalledVersions::recordHtml(*fixture.conf, QStringLiteral("2.0.0"));
+        if (keyConfigured) {
+            const QString keyFile = fixture.dir.filePath(PackageKeys::fileName());
+            QVERIFY(PackageKeys::writeKeyFile(
+                keyFile, QStringLiteral("test"),
+                PackageSignature::publicKeyOf(QByteArray(PackageSignature::SeedSize, '\x44')), false));
+            QFile::setPermissions(keyFile, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        }
+        const bool client = kind == QLatin1String("client");
+        const QString url = fixture.servePackage(kind + QStringLiteral(".pkg"),
+                                                 {{client ? QStringLiteral("Velclient") : QStringLiteral("M600/index.html"),
+                                                   "new"}},
+                                                 offered);
+        QVERIFY(fixture.startServer({}));
+        fixture.dir.write(QStringLiteral("view/device/M600/index.html"), "<p>v1</p>");
+        Dialog d(fixture);
+        d.offer(kind, {{client ? QStringLiteral("clientPackage") : QStringLiteral("devicePackage"),
+                        QString(url).replace("${base}", fixture.server.baseUrl())}});
+        QTRY_VERIFY_WITH_TIMEOUT(fixture.log.contains(logLine), 10000);
+        QTRY_COMPARE(d.label("lb_install"), shown);
+        QTest::qWait(100); // the failure that follows the refusal keeps the reason on screen
+        QCOMPARE(d.label("lb_install"), shown);
+        QCOMPARE(d.page(), 1);
+        QVERIFY(d.dialog.isVisible());
+        QVERIFY(!GlobalState::updateReady());
+        QCOMPARE(fixture.dir.read(QStringLiteral("view/device/M600/index.html")), QByteArray("<p>v1</p>"));
+        QVERIFY(!QFileInfo::exists(fixture.dir.filePath(QStringLiteral("tupdates"))));
+        QCOMPARE(fixture.conf->getConfValue(QStringLiteral("version")), QStringLiteral("1.0.0"));
     }
 
     void clientUpdateOffersTheRestart_data()
@@ -172,6 +238,46 @@ private slots:
         QTRY_COMPARE(m_rizer.state().value("devices").toArray().at(0).toObject().value("Version").toString(),
                      QStringLiteral("1.3.0"));
         QVERIFY(fixture.log.contains(QStringLiteral("Update Info: ") + utf8("更新成功")));
+    }
+
+    // A firmware older than the device's goes in only when the user agrees; a newer or the same
+    // one is not asked about.
+    void olderFirmwareAsksFirst_data()
+    {
+        QTest::addColumn<QString>("offered");
+        QTest::addColumn<bool>("answer");
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<QString>("versionAfter");
+        QTest::newRow("older, declined") << "1.1.0" << false << true << "1.2.0";
+        QTest::newRow("older, agreed") << "1.1.0" << true << true << "1.3.0";
+        QTest::newRow("the same") << "1.2.0" << false << false << "1.3.0";
+    }
+
+    void olderFirmwareAsksFirst()
+    {
+        QFETCH(QString, offered);
+        QFETCH(bool, answer);
+        QFETCH(bool, asked);
+        QFETCH(QString, versionAfter);
+        UpdateFixture fixture(m_rizer);
+        fixture.dir.write(QStringLiteral("tupdates/firmware/ready/update.bin"), firmwareImageFile(sampleFirmware(2500)));
+        Dialog d(fixture);
+        QStringList questions;
+        d.dialog.setFirmwareDowngradePrompt([&](const QString &package, const QString &device) {
+            questions << package + QLatin1Char('<') + device;
+            return answer;
+        });
+        d.dialog.on_firmPackageDownLoadFinished(offered);
+        QCOMPARE(questions, asked ? QStringList{offered + QStringLiteral("<1.2.0")} : QStringList());
+        if (asked && !answer) {
+            QCOMPARE(d.label("lb_install"), utf8("已取消安装较旧的固件，设备未作改动"));
+            QVERIFY(!d.dialog.isBusy());
+            QVERIFY(d.button("btn_closeSetuper")->isEnabled());
+        } else {
+            QTRY_VERIFY_WITH_TIMEOUT(!d.dialog.isBusy(), 10000);
+            QCOMPARE(d.label("lb_install"), utf8("校验成功,启动设备。。。"));
+        }
+        QTRY_COMPARE(m_rizer.state().value("devices").toArray().at(0).toObject().value("Version").toString(), versionAfter);
     }
 
     void oversizeImageIsRefused()

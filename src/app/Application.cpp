@@ -201,17 +201,21 @@ void Application::newInstanceConnected()
     if (!client)
         return;
     m_clients.insert(client, QByteArray());
+    // Qt's own buffer stays within the bound too: what is not read yet waits in the socket.
+    client->setReadBufferSize(InstanceProtocol::kMaxPendingBytes);
     connect(client, &QLocalSocket::readyRead, this, &Application::readClients);
     connect(client, &QLocalSocket::disconnected, this, &Application::removeClients);
 }
 
 void Application::readClients()
 {
-    for (auto it = m_clients.begin(); it != m_clients.end(); ++it) {
+    for (auto it = m_clients.begin(); it != m_clients.end();) {
         QLocalSocket *client = it.key();
-        it.value().append(client->readAll());
-        if (it.value().isEmpty())
+        it.value().append(client->read(InstanceProtocol::kMaxPendingBytes));
+        if (it.value().isEmpty()) {
+            ++it;
             continue;
+        }
         const QString text = QString::fromLocal8Bit(it.value());
         const InstanceProtocol::Walk walk = InstanceProtocol::walk(text);
         for (const InstanceProtocol::Item &item : walk.items) {
@@ -229,6 +233,19 @@ void Application::readClients()
             client->write(InstanceProtocol::response(QCoreApplication::applicationPid()).toUtf8());
         }
         it.value() = text.mid(walk.consumed).toLocal8Bit();
+        if (it.value().size() >= InstanceProtocol::kMaxPendingBytes) {
+            APP_LOG(QStringLiteral("Application Error: local client sent %1 bytes without a command end, dropping it")
+                        .arg(it.value().size()));
+            client->disconnect(this);
+            client->abort();
+            client->deleteLater();
+            it = m_clients.erase(it);
+            continue;
+        }
+        // More may be waiting than one read takes; it is read on the next pass.
+        if (client->bytesAvailable() > 0)
+            QMetaObject::invokeMethod(this, &Application::readClients, Qt::QueuedConnection);
+        ++it;
     }
 }
 

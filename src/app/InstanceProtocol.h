@@ -9,6 +9,10 @@ namespace InstanceProtocol {
 // The local server's name; both instances use it.
 extern const char kServerName[];
 
+// What a connected client may send before its command ends with ";": "CMD:show;" is 9 bytes. A
+// client with this much pending is dropped, so no client can make the running instance hold more.
+constexpr int kMaxPendingBytes = 4096;
+
 QString showCommand();                  // "CMD:show;"
 QString response(qint64 processId);     // "RES:<pid>;"
 // The running instance's pid from the collected answer text; false while it is incomplete.

@@ -89,6 +89,38 @@ private slots:
         QVERIFY(app.log().contains(QStringLiteral("Application Error: running instance did not answer in time")));
         QVERIFY(!app.log().contains(QStringLiteral("mainwindow show!")));
     }
+
+    // A client that sends and sends without ever ending a command is dropped once it has 4 KiB
+    // pending; the instance holds no more of it and still answers others.
+    void endlessClientIsDropped()
+    {
+        E2eApp app;
+        app.useTestPage();
+        QVERIFY(app.start());
+        qputenv("TMPDIR", app.filePath(QStringLiteral("tmp")).toUtf8());
+        QLocalSocket flood;
+        flood.connectToServer(kServerName);
+        QVERIFY(flood.waitForConnected(5000));
+        const QByteArray chunk(64 * 1024, 'x');
+        qint64 sent = 0;
+        while (flood.state() == QLocalSocket::ConnectedState && sent < 64 * 1024 * 1024) {
+            sent += qMax<qint64>(0, flood.write(chunk));
+            flood.waitForBytesWritten(100);
+        }
+        QVERIFY2(flood.state() != QLocalSocket::ConnectedState || flood.waitForDisconnected(5000),
+                 qPrintable(QStringLiteral("still connected after %1 bytes").arg(sent)));
+        QVERIFY(app.waitForLog(QStringLiteral("Application Error: local client sent 4096 bytes without a command end, "
+                                              "dropping it")));
+
+        QLocalSocket polite;
+        polite.connectToServer(kServerName);
+        QVERIFY(polite.waitForConnected(5000));
+        polite.write("CMD:show;");
+        QByteArray answer;
+        QVERIFY(E2eApp::waitUntil([&] { return (answer += polite.readAll()).endsWith(';'); }, 5000));
+        QCOMPARE(answer, QStringLiteral("RES:%1;").arg(app.pid()).toUtf8());
+        QCOMPARE(app.stop(), 0);
+    }
 };
 
 VEL_TEST_MAIN(InstanceE2eTest, QCoreApplication)

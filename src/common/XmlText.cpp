@@ -1,6 +1,7 @@
 #include "common/XmlText.h"
 
 #include "common/AtomicFile.h"
+#include "common/XmlChars.h"
 
 namespace {
 
@@ -26,6 +27,17 @@ QByteArray serialize(const pugi::xml_node &node, const char *indent, unsigned fl
 {
     QByteArray out;
     ByteArrayWriter writer(out);
+    if (!XmlChars::treeAllowed(node)) {
+        // Characters XML 1.0 forbids are left out of a copy; the caller's tree stays as it is.
+        pugi::xml_document clean;
+        if (node.type() == pugi::node_document)
+            clean.reset(static_cast<const pugi::xml_document &>(node));
+        else
+            clean.append_copy(node);
+        XmlChars::stripTree(clean);
+        return node.type() == pugi::node_document ? serialize(clean, indent, flags, encoding)
+                                                  : serialize(clean.first_child(), indent, flags, encoding);
+    }
     if (node.type() == pugi::node_document)
         static_cast<const pugi::xml_document &>(node).save(writer, indent, flags, encoding);
     else

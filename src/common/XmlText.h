@@ -9,7 +9,8 @@
 // one tab per level unless a caller asks otherwise), and CR LF line ends on disk.
 namespace XmlText {
 
-// What pugixml's save prints for the node, as UTF-8 bytes with LF line ends.
+// What pugixml's save prints for the node, as UTF-8 bytes with LF line ends, without the
+// characters XML 1.0 forbids (XmlChars): what is written is always XML that other tools read.
 QByteArray serialize(const pugi::xml_node &node, const char *indent = "\t",
                      unsigned flags = pugi::format_indent,
                      pugi::xml_encoding encoding = pugi::encoding_auto);

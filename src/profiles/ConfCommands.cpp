@@ -1,6 +1,7 @@
 #include "profiles/ConfCommands.h"
 
 #include "common/LogCategories.h"
+#include "common/XmlChars.h"
 #include "profiles/ConfSideEffects.h"
 #include "profiles/ConfStore.h"
 
@@ -71,7 +72,8 @@ void ConfCommands::setConf(const CommandArgs &args, const CallbackPtr &callback)
     if (!Args::has(args, "confKey") || !Args::has(args, "confValue"))
         return;
     const QString key = Args::text(args, "confKey");
-    const QString value = Args::text(args, "confValue");
+    // conf.xml never holds what XML 1.0 forbids; the setting holds what the file will.
+    const QString value = XmlChars::stripped(Args::text(args, "confValue"));
     const QString before = m_store.getConfValue(key);
 
     // The side effects come first and happen even for a key that conf.xml lacks.

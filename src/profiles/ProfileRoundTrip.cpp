@@ -1,5 +1,6 @@
 #include "profiles/ProfileRoundTrip.h"
 
+#include "common/XmlChars.h"
 #include "profiles/ProfileChanges.h"
 
 #include <QByteArray>
@@ -20,8 +21,11 @@ bool isAscii(const char *text)
 }
 
 // The program keeps profile texts as QString: bytes that are not valid UTF-8 come back changed.
+// Characters XML 1.0 forbids are not written at all.
 bool isCleanUtf8(const char *text)
 {
+    if (!XmlChars::allowed(text))
+        return false;
     if (isAscii(text))
         return true;
     const QByteArray bytes(text);

@@ -6,6 +6,7 @@
 #include "profiles/ConfCommands.h"
 #include "profiles/ConfSideEffects.h"
 
+#include <QXmlStreamReader>
 #include <QtTest>
 
 namespace {
@@ -173,6 +174,24 @@ private slots:
                                                   expectedAttribute).toUtf8();
         }
         QCOMPARE(c.conf.bytesOnDisk(), expectedBytes);
+    }
+
+    // conf.xml never holds what XML 1.0 forbids: such characters are dropped from the setting, in
+    // the file and in what getConf reports alike.
+    void forbiddenCharactersAreDropped()
+    {
+        Commands c("typical.xml");
+        const QString value = "hi" + QString(QChar(0x01)) + "de" + QChar(0xFFFE) + QChar(0xFFFF);
+        QCOMPARE(c.run(&ConfCommands::setConf, CommandArgs{{"confKey", "closeFunc"}, {"confValue", value}}),
+                 QStringLiteral("ok:modify conf sucess"));
+        QCOMPARE(c.conf.store->getConfValue("closeFunc"), QStringLiteral("hide"));
+        const QByteArray written = c.conf.bytesOnDisk();
+        QVERIFY(written.contains(R"(closeFunc="hide")"));
+        QXmlStreamReader strict(written);
+        while (!strict.atEnd())
+            strict.readNext();
+        QVERIFY2(!strict.hasError(), qPrintable(strict.errorString()));
+        QVERIFY(c.getConf().contains(R"("closeFunc":"hide")"));
     }
 
     void setConfDropsTheOldDeclarationAndComments()

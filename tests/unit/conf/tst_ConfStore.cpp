@@ -1,6 +1,7 @@
 #include "ConfFixture.h"
 #include "ConfTests.h"
 #include "WriteFailures.h"
+#include "common/XmlChars.h"
 
 #include <QFile>
 #include <QtTest>
@@ -29,6 +30,31 @@ class ConfStoreTest : public QObject
     Q_OBJECT
 
 private slots:
+    // What every XML writer (conf.xml, profiles, exports) keeps of a text: XML 1.0's characters.
+    void xmlCharactersKept_data()
+    {
+        QTest::addColumn<QByteArray>("utf8");
+        QTest::addColumn<QByteArray>("kept");
+        QTest::newRow("tab, line ends, ASCII") << QByteArray("a\tb\nc\rd") << QByteArray("a\tb\nc\rd");
+        QTest::newRow("C0 controls") << QByteArray("a\x01\x08\x0b\x0c\x1f" "b") << QByteArray("ab");
+        QTest::newRow("U+FFFE, U+FFFF") << QByteArray("a\xef\xbf\xbe\xef\xbf\xbf" "b") << QByteArray("ab");
+        QTest::newRow("U+FFFD, U+D7FF, U+E000") << QByteArray("\xef\xbf\xbd\xed\x9f\xbf\xee\x80\x80")
+                                                 << QByteArray("\xef\xbf\xbd\xed\x9f\xbf\xee\x80\x80");
+        QTest::newRow("beyond the BMP") << QByteArray("\xf0\x9f\x98\x80") << QByteArray("\xf0\x9f\x98\x80");
+        QTest::newRow("surrogate") << QByteArray("a\xed\xa0\x80" "b") << QByteArray("ab");
+        QTest::newRow("overlong NUL") << QByteArray("a\xc0\x80" "b") << QByteArray("ab");
+        QTest::newRow("stray bytes") << QByteArray("a\xff\x80" "b\xe4\xb8") << QByteArray("ab");
+        QTest::newRow("Chinese") << QByteArray("产品信息") << QByteArray("产品信息");
+    }
+
+    void xmlCharactersKept()
+    {
+        QFETCH(QByteArray, utf8);
+        QFETCH(QByteArray, kept);
+        QCOMPARE(XmlChars::allowed(utf8.constData()), utf8 == kept);
+        QCOMPARE(QByteArray::fromStdString(XmlChars::stripped(utf8.constData())), kept);
+    }
+
     void load_data()
     {
         QTest::addColumn<QString>("fixture");

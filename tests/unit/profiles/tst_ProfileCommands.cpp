@@ -4,6 +4,7 @@
 #include "profiles/ProfileCache.h"
 #include "profiles/ProfileCommands.h"
 
+#include <QXmlStreamReader>
 #include <QtTest>
 
 namespace {
@@ -305,6 +306,50 @@ private slots:
         fixture.app.write("profiles/deep-256.xml", nested(256));
         fixture.app.write("profiles/deep-257.xml", nested(257));
         runRow(fixture);
+    }
+
+    // Characters XML 1.0 forbids (here U+0001 and U+0002, also as "&#1;", and U+FFFE, U+FFFF) are
+    // dropped: answers show what the file holds, and the file is XML that other tools read.
+    void forbiddenCharactersAreDropped_data()
+    {
+        columns();
+        const QString forbidden = QString(QChar(0x01)) + QChar(0xFFFE);
+        row("attribute value", "modifyProfile",
+            CommandArgs{{"filePath", "{M}"}, {"xpath", "//keys/*[1]"}, {"attribute", "label"},
+                        {"attributeValue", "le" + forbidden + "ft" + QChar(0xFFFF)}},
+            "ok:modifyProfile success!", "queryProfile", firstKeyQuery, QStringLiteral("ok:") + key1Printed);
+        row("text and reference in a fragment", "modifyProfileEx",
+            CommandArgs{{"filePath", "{M}"}, {"xpath", "//title"}, {"subTreeString", "<t>M&#1;a" + forbidden + "in</t>"}},
+            "ok:modifyProfileEx success", "queryProfile", titleQuery, "ok:<title>\n\t<t>Main</t>\n</title>\n");
+        row("CDATA in a fragment", "modifyProfileEx",
+            CommandArgs{{"filePath", "{M}"}, {"xpath", "//title"},
+                        {"subTreeString", "<![CDATA[M" + QString(QChar(0x02)) + "ain]]>"}},
+            "ok:modifyProfileEx success", "queryProfile", titleQuery, "ok:<title><![CDATA[Main]]></title>\n");
+        row("new element's attribute", "modifyAddProfile",
+            CommandArgs{{"filePath", "{M}"}, {"xpath", "//lights"}, {"attribute", "x"},
+                        {"attributeValue", "1" + forbidden}, {"addNodeName", "c"}},
+            "ok:modifyAddProfile success", "queryProfile", CommandArgs{{"filePath", "{M}"}, {"xpath", "//lights/c"}},
+            "ok:<c x=\"1\" />\n");
+    }
+
+    void forbiddenCharactersAreDropped()
+    {
+        ProfileFixture fixture;
+        runRow(fixture);
+        ProfileCache cache;
+        ProfileCommands commands(cache, fixture.picked);
+        QFETCH(QString, command);
+        QFETCH(CommandArgs, args);
+        fixture.run(commands, command, args);
+        QCOMPARE(fixture.run(commands, "savexml", CommandArgs{}), QStringLiteral("ok:save xml success"));
+        const QByteArray written = fixture.app.read(mouseProfile);
+        QXmlStreamReader strict(written);
+        while (!strict.atEnd())
+            strict.readNext();
+        QVERIFY2(!strict.hasError(), qPrintable(strict.errorString() + "\n" + written));
+        for (const QByteArray &bad : {QByteArray("\x01"), QByteArray("\x02"), QByteArray("&#01;"), QByteArray("&#02;"),
+                                      QByteArray("\xef\xbf\xbe"), QByteArray("\xef\xbf\xbf")})
+            QVERIFY(!written.contains(bad));
     }
 };
 

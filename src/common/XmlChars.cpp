@@ -72,23 +72,21 @@ bool walk(const char *utf8, Keep keep)
     return all;
 }
 
+// pugixml's own walk is iterative: documents may nest deeper than the stack allows.
 template <typename Visit>
 void forEachNode(pugi::xml_node root, Visit visit)
 {
-    // Iterative: documents may nest deeper than the stack allows.
-    pugi::xml_node node = root;
-    while (node) {
-        visit(node);
-        if (node.first_child()) {
-            node = node.first_child();
-            continue;
+    struct Walker : pugi::xml_tree_walker {
+        explicit Walker(Visit &visit) : m_visit(visit) {}
+        bool for_each(pugi::xml_node &node) override
+        {
+            m_visit(node);
+            return true;
         }
-        while (node != root && !node.next_sibling())
-            node = node.parent();
-        if (node == root)
-            break;
-        node = node.next_sibling();
-    }
+        Visit &m_visit;
+    } walker(visit);
+    visit(root);
+    root.traverse(walker);
 }
 
 } // namespace

@@ -70,6 +70,13 @@ struct Timing {
     int failures = 0;
 };
 
+// Commands whose selection took longer than a moment answer from the event loop.
+void finishAll(const ProfileCommands &commands)
+{
+    while (!commands.idle())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+}
+
 Timing run(ProfileStore &store)
 {
     const UserPickedFiles noPickedFiles;
@@ -84,10 +91,12 @@ Timing run(ProfileStore &store)
         args.insert("attributeValue", QStringLiteral("edit %1;%2").arg(i).arg(i % 50));
         commands.modifyProfile(args, callback);
     }
+    finishAll(commands);
     timing.modifyMs = timer.nsecsElapsed() / 1e6;
     timer.restart();
     for (int i = 0; i < commandsPerKind; ++i)
         commands.queryProfile(keyArgs(i * 3), callback);
+    finishAll(commands);
     timing.queryMs = timer.nsecsElapsed() / 1e6;
     timing.finalText = store.cachedText(AppDirectory::filePath(QString::fromLatin1(profileName)));
     timing.failures = callback->failures;

@@ -38,6 +38,16 @@ std::shared_ptr<pugi::xml_document> ProfileCache::document(const QString &fullPa
     return cached->document;
 }
 
+void ProfileCache::detachDocument(const QString &fullPath)
+{
+    Entry *cached = entry(fullPath);
+    if (!cached || !cached->document)
+        return;
+    auto copy = std::make_shared<pugi::xml_document>();
+    copy->reset(*cached->document);
+    cached->document = copy;
+}
+
 void ProfileCache::commitProfile(const QString &fullPath, const pugi::xml_document &document,
                                  const ProfileChanges &changes)
 {

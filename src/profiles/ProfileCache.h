@@ -16,6 +16,7 @@ public:
     void loadProfile(const QString &fullPath) override;
     QString cachedText(const QString &fullPath) override;
     std::shared_ptr<pugi::xml_document> document(const QString &fullPath) override;
+    void detachDocument(const QString &fullPath) override;
     void commitProfile(const QString &fullPath, const pugi::xml_document &document,
                        const ProfileChanges &changes) override;
     bool copyProfile(const QString &sourcePath, const QString &destinationPath) override;

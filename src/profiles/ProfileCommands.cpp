@@ -9,7 +9,6 @@
 #include "profiles/ProfileHexCode.h"
 #include "profiles/ProfileStore.h"
 #include "profiles/ProfileText.h"
-#include "profiles/ProfileXPath.h"
 
 #include <iterator>
 #include <sstream>
@@ -38,60 +37,6 @@ QStringList nameList(const CommandArgs &args, const char *key)
     return Args::text(args, key).split(QLatin1Char(';'), Qt::SkipEmptyParts);
 }
 
-// The profile named by "filePath" and the matches of "xpath" in it.
-struct Selection {
-    QString path;
-    std::shared_ptr<pugi::xml_document> document;
-    std::vector<pugi::xml_node> nodes;
-    pugi::xml_node first;
-};
-
-// False when the profile is missing or malformed or the XPath selects no nodes: the failure answer.
-bool selectAll(ProfileStore &store, const CommandArgs &args, Selection *selection)
-{
-    selection->path = profilePath(args, "filePath");
-    selection->document = selection->path.isEmpty() ? nullptr : store.document(selection->path);
-    return selection->document
-        && ProfileXPath::selectAll(*selection->document, Args::text(args, "xpath"), &selection->nodes);
-}
-
-bool selectFirst(ProfileStore &store, const CommandArgs &args, const char *pathKey,
-                 Selection *selection)
-{
-    selection->path = profilePath(args, pathKey);
-    selection->document = selection->path.isEmpty() ? nullptr : store.document(selection->path);
-    return selection->document
-        && ProfileXPath::selectFirst(*selection->document, Args::text(args, "xpath"), &selection->first);
-}
-
-// The matches of modifyProfile and modifyAddProfile, with the names of "attribute" and the
-// values of "attributeValue".
-struct AttributeEdit {
-    Selection selection;
-    QStringList names;
-    QStringList values;
-};
-
-// The common start of both commands. On false the command ends: a required argument is missing
-// (no answer) or the failure has been answered.
-bool beginAttributeEdit(ProfileStore &store, const CommandArgs &args, const CallbackPtr &callback,
-                        AttributeEdit *edit)
-{
-    if (!Args::hasAll(args, {"filePath", "xpath", "attribute", "attributeValue"}))
-        return false;
-    if (!selectAll(store, args, &edit->selection)) {
-        replyFailure(callback, 0, modifyFailed);
-        return false;
-    }
-    edit->names = nameList(args, "attribute");
-    edit->values = nameList(args, "attributeValue");
-    if (edit->names.size() != edit->values.size()) {
-        replyFailure(callback, 0, countMismatch);
-        return false;
-    }
-    return true;
-}
-
 QString printNodes(const std::vector<pugi::xml_node> &nodes)
 {
     std::ostringstream out;
@@ -103,8 +48,35 @@ QString printNodes(const std::vector<pugi::xml_node> &nodes)
 } // namespace
 
 ProfileCommands::ProfileCommands(ProfileStore &store, const UserPickedFiles &picked)
-    : m_store(store), m_picked(picked)
+    : m_store(store), m_picked(picked), m_runner(store)
 {
+}
+
+void ProfileCommands::selectThen(const CommandArgs &args, std::vector<Wanted> wanted, const CallbackPtr &callback,
+                                 const QString &failure, Body body)
+{
+    m_runner.enqueue([this, args, wanted, callback, failure, body] {
+        ProfileSelections selections;
+        for (const Wanted &want : wanted) {
+            ProfileSelection selection;
+            selection.path = profilePath(args, want.pathKey);
+            selection.xpath = Args::text(args, want.xpathKey);
+            selection.firstOnly = want.firstOnly;
+            if (selection.path.isEmpty())
+                return replyFailure(callback, 0, failure);
+            selections.push_back(selection);
+        }
+        for (ProfileSelection &selection : selections) {
+            selection.document = m_store.document(selection.path);
+            if (!selection.document)
+                return replyFailure(callback, 0, failure);
+        }
+        m_runner.select(std::move(selections), [callback, failure, body](bool selected, ProfileSelections &matches) {
+            if (!selected)
+                return replyFailure(callback, 0, failure);
+            body(matches);
+        });
+    });
 }
 
 void ProfileCommands::queryProfile(const CommandArgs &args, const CallbackPtr &callback)
@@ -112,76 +84,89 @@ void ProfileCommands::queryProfile(const CommandArgs &args, const CallbackPtr &c
     if (!Args::hasAll(args, {"filePath", "xpath"}))
         return;
     qCDebug(lcProfiles) << "args.value(xpath).toString()" << Args::text(args, "xpath");
-    Selection selection;
-    if (!selectAll(m_store, args, &selection))
-        return replyFailure(callback, 0, queryFailed);
-    replySuccess(callback, printNodes(selection.nodes));
+    selectThen(args, {{"filePath", "xpath", false}}, callback, queryFailed, [callback](ProfileSelections &selected) {
+        replySuccess(callback, printNodes(selected.front().nodes));
+    });
 }
 
 void ProfileCommands::nodeCounterProfile(const CommandArgs &args, const CallbackPtr &callback)
 {
     if (!Args::hasAll(args, {"filePath", "xpath"}))
         return;
-    Selection selection;
-    if (!selectFirst(m_store, args, "filePath", &selection))
-        return replyFailure(callback, 0, counterFailed);
-    const auto children = selection.first.children();
-    replySuccess(callback, QString::number(std::distance(children.begin(), children.end())));
+    selectThen(args, {{"filePath", "xpath", true}}, callback, counterFailed, [callback](ProfileSelections &selected) {
+        const auto children = selected.front().first().children();
+        replySuccess(callback, QString::number(std::distance(children.begin(), children.end())));
+    });
 }
 
 void ProfileCommands::modifyProfile(const CommandArgs &args, const CallbackPtr &callback)
 {
-    AttributeEdit edit;
-    if (!beginAttributeEdit(m_store, args, callback, &edit))
+    editAttributes(args, callback, QStringLiteral("modifyProfile success!"),
+                   [](const ProfileSelection &selected, const QStringList &names, const QStringList &values,
+                      ProfileChanges *changes) {
+                       ProfileEdits::setAttributes(selected.nodes, names, values, changes);
+                       return true;
+                   });
+}
+
+void ProfileCommands::editAttributes(const CommandArgs &args, const CallbackPtr &callback, const QString &success,
+                                     AttributeEdit edit)
+{
+    if (!Args::hasAll(args, {"filePath", "xpath", "attribute", "attributeValue"}))
         return;
-    ProfileChanges changes;
-    ProfileEdits::setAttributes(edit.selection.nodes, edit.names, edit.values, &changes);
-    m_store.commitProfile(edit.selection.path, *edit.selection.document, changes);
-    replySuccess(callback, QStringLiteral("modifyProfile success!"));
+    selectThen(args, {{"filePath", "xpath", false}}, callback, modifyFailed,
+               [this, args, callback, success, edit](ProfileSelections &selected) {
+                   const QStringList names = nameList(args, "attribute");
+                   const QStringList values = nameList(args, "attributeValue");
+                   if (names.size() != values.size())
+                       return replyFailure(callback, 0, countMismatch);
+                   ProfileChanges changes;
+                   if (!edit(selected.front(), names, values, &changes))
+                       return replyFailure(callback, 0, modifyFailed);
+                   m_store.commitProfile(selected.front().path, *selected.front().document, changes);
+                   replySuccess(callback, success);
+               });
 }
 
 void ProfileCommands::modifyProfileEx(const CommandArgs &args, const CallbackPtr &callback)
 {
     if (!Args::hasAll(args, {"filePath", "xpath", "subTreeString"}))
         return;
-    Selection selection;
-    if (!selectAll(m_store, args, &selection))
-        return replyFailure(callback, 0, modifyExFailed);
-    // Whatever the fragment's parse produced is used, even after a parse error.
-    pugi::xml_document fragment;
-    fragment.load_string(Args::text(args, "subTreeString").toUtf8().constData(), pugi::parse_default);
-    ProfileChanges changes;
-    if (!ProfileEdits::moveFragmentInto(selection.nodes, &fragment, &changes))
-        return replyFailure(callback, 0, modifyExFailed);
-    m_store.commitProfile(selection.path, *selection.document, changes);
-    replySuccess(callback, QStringLiteral("modifyProfileEx success"));
+    selectThen(args, {{"filePath", "xpath", false}}, callback, modifyExFailed, [this, args, callback](ProfileSelections &selected) {
+        // Whatever the fragment's parse produced is used, even after a parse error.
+        pugi::xml_document fragment;
+        fragment.load_string(Args::text(args, "subTreeString").toUtf8().constData(), pugi::parse_default);
+        ProfileChanges changes;
+        if (!ProfileEdits::moveFragmentInto(selected.front().nodes, &fragment, &changes))
+            return replyFailure(callback, 0, modifyExFailed);
+        m_store.commitProfile(selected.front().path, *selected.front().document, changes);
+        replySuccess(callback, QStringLiteral("modifyProfileEx success"));
+    });
 }
 
 void ProfileCommands::modifyRemoveProfile(const CommandArgs &args, const CallbackPtr &callback)
 {
     if (!Args::hasAll(args, {"filePath", "xpath"}))
         return;
-    Selection selection;
-    ProfileChanges changes;
-    if (!selectAll(m_store, args, &selection) || !ProfileEdits::removeNodes(selection.nodes, &changes))
-        return replyFailure(callback, 0, modifyFailed);
-    m_store.commitProfile(selection.path, *selection.document, changes);
-    replySuccess(callback, QStringLiteral("modifyRemoveProfile success"));
+    selectThen(args, {{"filePath", "xpath", false}}, callback, modifyFailed, [this, callback](ProfileSelections &selected) {
+        ProfileChanges changes;
+        if (!ProfileEdits::removeNodes(selected.front().nodes, &changes))
+            return replyFailure(callback, 0, modifyFailed);
+        m_store.commitProfile(selected.front().path, *selected.front().document, changes);
+        replySuccess(callback, QStringLiteral("modifyRemoveProfile success"));
+    });
 }
 
 void ProfileCommands::modifyAddProfile(const CommandArgs &args, const CallbackPtr &callback)
 {
-    AttributeEdit edit;
-    if (!beginAttributeEdit(m_store, args, callback, &edit))
-        return;
     // Without a node name the new element would have no name, and the profile would not read back.
-    ProfileChanges changes;
-    if (!Args::has(args, "addNodeName")
-        || !ProfileEdits::addElements(edit.selection.nodes, Args::text(args, "addNodeName"),
-                                      edit.names, edit.values, &changes))
-        return replyFailure(callback, 0, modifyFailed);
-    m_store.commitProfile(edit.selection.path, *edit.selection.document, changes);
-    replySuccess(callback, QStringLiteral("modifyAddProfile success"));
+    const bool named = Args::has(args, "addNodeName");
+    const QString name = Args::text(args, "addNodeName");
+    editAttributes(args, callback, QStringLiteral("modifyAddProfile success"),
+                   [named, name](const ProfileSelection &selected, const QStringList &names, const QStringList &values,
+                                 ProfileChanges *changes) {
+                       return named && ProfileEdits::addElements(selected.nodes, name, names, values, changes);
+                   });
 }
 
 void ProfileCommands::modifyReplaceProfile(const CommandArgs &args, const CallbackPtr &callback)
@@ -199,100 +184,95 @@ void ProfileCommands::replaceFromProfile(const CommandArgs &args, const Callback
 {
     if (!Args::hasAll(args, {"srcFilePath", "desFilePath", "srcXpath", "desXpath"}))
         return;
-    const QString destinationPath = profilePath(args, "desFilePath");
-    const QString sourcePath = profilePath(args, "srcFilePath");
-    if (destinationPath.isEmpty() || sourcePath.isEmpty())
-        return replyFailure(callback, 0, replaceFailed);
-    const auto destination = m_store.document(destinationPath);
-    if (!destination)
-        return replyFailure(callback, 0, replaceFailed);
-    // The same path twice gives the same document: the edits copy the source aside first.
-    const auto source = m_store.document(sourcePath);
-    pugi::xml_node target;
-    pugi::xml_node donor;
-    if (!source || !ProfileXPath::selectFirst(*destination, Args::text(args, "desXpath"), &target)
-        || !ProfileXPath::selectFirst(*source, Args::text(args, "srcXpath"), &donor))
-        return replyFailure(callback, 0, replaceFailed);
-    ProfileChanges changes;
-    const bool replaced = replace == Replace::Node
-        ? ProfileEdits::replaceNode(target, donor, &changes)
-        : ProfileEdits::replaceChildren(target, donor, &changes);
-    if (!replaced)
-        return replyFailure(callback, 0, replaceFailed);
-    m_store.commitProfile(destinationPath, *destination, changes);
-    replySuccess(callback, replaceSucceeded);
+    // The destination is opened first. The same path twice gives the same document: the edits
+    // copy the source aside first.
+    selectThen(args, {{"desFilePath", "desXpath", true}, {"srcFilePath", "srcXpath", true}}, callback, replaceFailed,
+               [this, callback, replace](ProfileSelections &selected) {
+                   const ProfileSelection &destination = selected.at(0);
+                   ProfileChanges changes;
+                   const bool replaced = replace == Replace::Node
+                       ? ProfileEdits::replaceNode(destination.first(), selected.at(1).first(), &changes)
+                       : ProfileEdits::replaceChildren(destination.first(), selected.at(1).first(), &changes);
+                   if (!replaced)
+                       return replyFailure(callback, 0, replaceFailed);
+                   m_store.commitProfile(destination.path, *destination.document, changes);
+                   replySuccess(callback, replaceSucceeded);
+               });
 }
 
 void ProfileCommands::modifyReplaceProfileEx(const CommandArgs &args, const CallbackPtr &callback)
 {
     if (!Args::hasAll(args, {"srcFilePath", "desFilePath", "srcXpath", "desXpath"}))
         return;
-    const QString destinationPath = profilePath(args, "desFilePath");
     const QString exportPath = PagePaths::exportFile(Args::text(args, "srcFilePath"), m_picked);
-    if (destinationPath.isEmpty() || exportPath.isEmpty())
-        return replyFailure(callback, 0, replaceFailed);
-    const auto destination = m_store.document(destinationPath);
-    QByteArray exported;
-    pugi::xml_document imported;
-    pugi::xml_node target;
-    ProfileChanges changes;
-    if (!destination || !ProfileExportFile::read(exportPath, &exported)
-        || !ProfileText::parse(QString::fromUtf8(exported), &imported)
-        || !ProfileXPath::selectFirst(*destination, Args::text(args, "desXpath"), &target)
-        || !ProfileEdits::replaceChildren(target, imported.first_child(), &changes))
-        return replyFailure(callback, 0, replaceFailed);
-    m_store.commitProfile(destinationPath, *destination, changes);
-    replySuccess(callback, replaceSucceeded);
+    if (exportPath.isEmpty())
+        return m_runner.enqueue([callback] { replyFailure(callback, 0, replaceFailed); });
+    selectThen(args, {{"desFilePath", "desXpath", true}}, callback, replaceFailed,
+               [this, exportPath, callback](ProfileSelections &selected) {
+                   QByteArray exported;
+                   pugi::xml_document imported;
+                   ProfileChanges changes;
+                   if (!ProfileExportFile::read(exportPath, &exported)
+                       || !ProfileText::parse(QString::fromUtf8(exported), &imported)
+                       || !ProfileEdits::replaceChildren(selected.front().first(), imported.first_child(), &changes))
+                       return replyFailure(callback, 0, replaceFailed);
+                   m_store.commitProfile(selected.front().path, *selected.front().document, changes);
+                   replySuccess(callback, replaceSucceeded);
+               });
 }
 
 void ProfileCommands::resetProfile(const CommandArgs &args, const CallbackPtr &callback)
 {
     if (!Args::hasAll(args, {"srcFilePath", "desFilePath"}))
         return;
-    // A source that cannot be read or parsed would empty or break the destination.
-    const QString sourcePath = profilePath(args, "srcFilePath");
-    const QString destinationPath = profilePath(args, "desFilePath");
-    if (sourcePath.isEmpty() || destinationPath.isEmpty() || !m_store.copyProfile(sourcePath, destinationPath))
-        return replyFailure(callback, 0, resetFailed);
-    replySuccess(callback, QStringLiteral("resetProfile success"));
+    m_runner.enqueue([this, args, callback] {
+        // A source that cannot be read or parsed would empty or break the destination.
+        const QString sourcePath = profilePath(args, "srcFilePath");
+        const QString destinationPath = profilePath(args, "desFilePath");
+        if (sourcePath.isEmpty() || destinationPath.isEmpty() || !m_store.copyProfile(sourcePath, destinationPath))
+            return replyFailure(callback, 0, resetFailed);
+        replySuccess(callback, QStringLiteral("resetProfile success"));
+    });
 }
 
 void ProfileCommands::queryHexByte(const CommandArgs &args, const CallbackPtr &callback)
 {
     if (!Args::hasAll(args, {"filePath", "xpath", "args"}))
         return;
-    Selection selection;
-    QString expanded;
-    if (!selectFirst(m_store, args, "filePath", &selection)
-        || !ProfileHexCode::expand(QString::fromUtf8(selection.first.attribute("code").value()),
-                                   Args::text(args, "args"), &expanded))
-        return replyFailure(callback, 0, modifyFailed);
-    replySuccess(callback, expanded);
+    selectThen(args, {{"filePath", "xpath", true}}, callback, modifyFailed, [args, callback](ProfileSelections &selected) {
+        QString expanded;
+        if (!ProfileHexCode::expand(QString::fromUtf8(selected.front().first().attribute("code").value()),
+                                    Args::text(args, "args"), &expanded))
+            return replyFailure(callback, 0, modifyFailed);
+        replySuccess(callback, expanded);
+    });
 }
 
 void ProfileCommands::savexml(const CommandArgs &, const CallbackPtr &callback)
 {
-    if (m_store.isEmpty() || !m_store.flushProfiles())
-        return;
-    replySuccess(callback, QStringLiteral("save xml success"));
+    // After every edit that came before it.
+    m_runner.enqueue([this, callback] {
+        if (m_store.isEmpty() || !m_store.flushProfiles())
+            return;
+        replySuccess(callback, QStringLiteral("save xml success"));
+    });
 }
 
 void ProfileCommands::saveXmlAs(const CommandArgs &args, const CallbackPtr &callback)
 {
     if (!Args::hasAll(args, {"srcFilePath", "desFilePath", "xpath"}))
         return;
-    Selection selection;
-    if (!selectFirst(m_store, args, "srcFilePath", &selection))
-        return replyFailure(callback, 0, saveAsFailed);
-    pugi::xml_document exported;
-    exported.append_copy(selection.first);
-    const QByteArray xml = XmlText::serialize(exported);
-    // Only what the import can read back is exported (an element; not text, not nothing).
-    pugi::xml_document check;
-    if (!ProfileText::parse(QString::fromUtf8(xml), &check))
-        return replyFailure(callback, 0, saveAsFailed);
-    const QString exportPath = PagePaths::exportFile(Args::text(args, "desFilePath"), m_picked);
-    if (exportPath.isEmpty() || !ProfileExportFile::write(exportPath, xml))
-        return replyFailure(callback, 0, saveAsPathFailed);
-    replySuccess(callback, QStringLiteral("saveXmlAs success"));
+    selectThen(args, {{"srcFilePath", "xpath", true}}, callback, saveAsFailed, [this, args, callback](ProfileSelections &selected) {
+        pugi::xml_document exported;
+        exported.append_copy(selected.front().first());
+        const QByteArray xml = XmlText::serialize(exported);
+        // Only what the import can read back is exported (an element; not text, not nothing).
+        pugi::xml_document check;
+        if (!ProfileText::parse(QString::fromUtf8(xml), &check))
+            return replyFailure(callback, 0, saveAsFailed);
+        const QString exportPath = PagePaths::exportFile(Args::text(args, "desFilePath"), m_picked);
+        if (exportPath.isEmpty() || !ProfileExportFile::write(exportPath, xml))
+            return replyFailure(callback, 0, saveAsPathFailed);
+        replySuccess(callback, QStringLiteral("saveXmlAs success"));
+    });
 }

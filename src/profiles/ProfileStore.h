@@ -22,6 +22,9 @@ public:
     // The parsed profile (loaded first when needed), nullptr when it is missing or not
     // well-formed. Edit it in place, then hand it to commitProfile.
     virtual std::shared_ptr<pugi::xml_document> document(const QString &fullPath) = 0;
+    // The document handed out for the path may still be read elsewhere (an XPath evaluation that
+    // was given up): later users get a copy of it to read and change.
+    virtual void detachDocument(const QString &fullPath) = 0;
     // Takes the edited document as the profile's new content and marks the path as changed.
     virtual void commitProfile(const QString &fullPath, const pugi::xml_document &document,
                                const ProfileChanges &changes) = 0;

@@ -3,6 +3,7 @@
 #include "E2eApp.h"
 
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include "TestSuites.h"
@@ -15,6 +16,7 @@ namespace {
 const char mouseFixture[] = VELMORA_FIXTURES "/profiles/mouse-crlf-with-comment.xml";
 const char savedPath[] = "view/device/M1/xml/profile.xml";
 const char minimisedPath[] = "view/device/M1/xml/lights.xml";
+const char manyPath[] = "view/device/M1/xml/many.xml";
 const QByteArray lightsProfile = "<?xml version=\"1.0\"?>\r\n<lights>\r\n\t<color r=\"1\" />\r\n</lights>\r\n";
 
 QByteArray fixture()
@@ -87,6 +89,27 @@ private slots:
         m_app.query(QStringLiteral(R"({"funcname":"minisizeWindow"})"), 1000);
         const QByteArray expected = "<?xml version=\"1.0\"?>\r\n<lights>\r\n\t<color r=\"200\" />\r\n</lights>\r\n";
         QVERIFY(E2eApp::waitUntil([&] { return m_app.readFile(minimisedPath) == expected; }, 10000));
+    }
+
+    // A query that would run for minutes fails after 2 s; meanwhile the client answers the page's
+    // other requests.
+    void runawayQueryLeavesTheClientResponsive()
+    {
+        m_app.writeFile(manyPath, "<r>" + QByteArray("<k a=\"xxxxxxxxxx\"/>").repeated(3000) + "</r>");
+        const QString script =
+            "new Promise(resolve => {"
+            "  const order = [];"
+            "  const note = what => { order.push(what); if (order.length === 3) resolve(order); };"
+            "  cefQuery({request: JSON.stringify({funcname: 'queryProfile', filePath: '%1', xpath: '%2'}),"
+            "            onSuccess: () => note('slow: answered'), onFailure: (code, text) => note('slow: ' + text)});"
+            "  cefQuery({request: JSON.stringify({funcname: 'getConf'}),"
+            "            onSuccess: () => note('getConf'), onFailure: () => note('getConf failed')});"
+            "  setTimeout(() => note('page timer'), 500);"
+            "})";
+        const QJsonValue order =
+            m_app.eval(script.arg(QLatin1String(manyPath), QLatin1String("//k[count(//k[count(//k) > 0]) > 0]")), 20000);
+        QCOMPARE(order.toArray(), QJsonArray({"getConf", "page timer", "slow: queryProfile load xml file failed!"}));
+        QVERIFY(m_app.log().contains("profile query stopped after 2000 ms"));
     }
 
 private:

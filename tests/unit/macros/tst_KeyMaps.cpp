@@ -141,6 +141,7 @@ private slots:
         commands.modifyProfile({{"filePath", keyboard}, {"xpath", "/conf/key"}, {"attribute", "scanCode"},
                                 {"attributeValue", "3"}},
                                answer);
+        QTRY_VERIFY(commands.idle());
         QCOMPARE(answer->summary(), QStringLiteral("ok:modifyProfile success!"));
         const std::shared_ptr<const KeyMapSet> maps = fixture.loader.load();
         QCOMPARE(maps->keyboard.keys(), QList<quint32>{3});

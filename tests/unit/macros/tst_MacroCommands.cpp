@@ -166,6 +166,7 @@ private slots:
         profiles.modifyProfile({{"filePath", "view/device/OTHERKB/xml/configuration.xml"}, {"xpath", "/conf/*"},
                                 {"attribute", "scanCode"}, {"attributeValue", "31"}},
                                edited);
+        QTRY_VERIFY(profiles.idle());
         QCOMPARE(edited->summary(), QStringLiteral("ok:modifyProfile success!"));
         QCOMPARE(c.answer(&MacroCommands::keyMapChanged), QStringLiteral("ok:keyMapChanged success"));
 

@@ -8,6 +8,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMap>
+#include <QTest>
 
 namespace {
 
@@ -67,6 +68,9 @@ QString ProfileFixture::run(ProfileCommands &commands, const QString &funcname, 
     }
     const auto recorder = makeRecorder();
     (commands.*commandTable().value(funcname))(args, recorder);
+    // Quick selections answer in place; a slow one answers from the event loop.
+    if (!QTest::qWaitFor([&] { return commands.idle(); }, 10000))
+        return QStringLiteral("still running");
     return recorder->summary();
 }
 

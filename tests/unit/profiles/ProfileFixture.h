@@ -22,8 +22,8 @@ class ProfileFixture
 public:
     ProfileFixture();
 
-    // Runs the command with the JSON object's members as arguments; the answer as "ok:TEXT",
-    // "fail:CODE:TEXT" or "none". In argument texts "{app}" stands for the application directory.
+    // Runs the command with the JSON object's members as arguments and waits until it has run; the
+    // answer as "ok:TEXT", "fail:CODE:TEXT" or "none". In argument texts "{app}" stands for the application directory.
     QString run(ProfileCommands &commands, const QString &funcname, const QString &argsJson) const;
     QString run(ProfileCommands &commands, const QString &funcname, CommandArgs args) const;
 

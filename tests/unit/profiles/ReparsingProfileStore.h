@@ -13,6 +13,8 @@ public:
     void loadProfile(const QString &fullPath) override;
     QString cachedText(const QString &fullPath) override { return m_texts.value(fullPath); }
     std::shared_ptr<pugi::xml_document> document(const QString &fullPath) override;
+    // Every document it hands out is a parse of its own.
+    void detachDocument(const QString &) override {}
     void commitProfile(const QString &fullPath, const pugi::xml_document &document,
                        const ProfileChanges &changes) override;
     bool copyProfile(const QString &sourcePath, const QString &destinationPath) override;

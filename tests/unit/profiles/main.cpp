@@ -7,5 +7,5 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     return runSuites(argc, argv, {runProfileCommandsTests, runProfileCacheTests, runProfileExportTests,
-                                  runProfileDifferentialTests, runPagePathsTests});
+                                  runProfileDifferentialTests, runPagePathsTests, runProfileRunawayTests});
 }

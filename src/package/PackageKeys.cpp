@@ -31,12 +31,13 @@ PackageKeys PackageKeys::configured(const QString &builtInHex)
     const QByteArray builtIn = QByteArray::fromHex(builtInHex.toLatin1());
     if (builtIn.size() == PackageSignature::PublicKeySize)
         keys.m_keys.append(builtIn);
-    keys.m_keyFile = AppDirectory::filePath(fileName());
+    // Beside the executable: an installed client's application directory belongs to its user.
+    keys.m_keyFile = AppDirectory::programFilePath(fileName());
     if (!QFileInfo(keys.m_keyFile).exists() && !QFileInfo(keys.m_keyFile).isSymLink())
         return keys;
     QString why;
     QByteArray key;
-    if (!ProtectedFile::isProtected(keys.m_keyFile, AppDirectory::path(), &why)
+    if (!ProtectedFile::isProtected(keys.m_keyFile, AppDirectory::programPath(), &why)
         || !readKeyFile(keys.m_keyFile, PackageSignature::PublicKeySize, &key, &why))
         keys.m_untrusted = why;
     else

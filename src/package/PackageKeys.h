@@ -20,7 +20,7 @@ public:
         UntrustedKey, // the key file could have been changed by someone else
     };
 
-    // The key file's name in the application directory.
+    // The key file's name in the program directory (beside the executable).
     static QString fileName();
 
     // The keys as configured now: the one built into the program (or, for tests, the one given in

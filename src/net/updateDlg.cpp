@@ -238,12 +238,24 @@ void updateDlg::startDownload(const QString &url, const QString &kind)
 {
     downloader = UpdateDownload::create(url, kind, m_stallTimeoutMs, InstalledVersions::of(m_conf, kind));
     downloadThread = downloader->thread();
+    // The downloader deletes itself on its own thread once it is done, maybe before its last
+    // signals are handled here (sender() is then null): each download is known by the pointer
+    // taken now, which is never followed.
+    const QObject *key = downloader;
     // Counted down before the kind's own slot runs (connected first, so called first).
-    connect(downloader, &PsUpdateDownloader::unpressFinished, this, &updateDlg::downloadEnded);
-    connect(downloader, &RangedDownloader::downLoadFailed, this, &updateDlg::downloadEnded);
-    connect(downloader, &RangedDownloader::finishPart, this, &updateDlg::on_finishPart);
-    connect(downloader, &PsUpdateDownloader::packageRefused, this, &updateDlg::on_packageRefused);
-    connect(downloader, &RangedDownloader::downLoadFailed, this, &updateDlg::on_downLoadFaild);
+    connect(downloader, &PsUpdateDownloader::unpressFinished, this, [this, key] { downloadEnded(key); });
+    connect(downloader, &RangedDownloader::downLoadFailed, this, [this, key] {
+        downloadEnded(key);
+        // A refused package has said why already.
+        if (!m_refused.remove(key))
+            on_downLoadFaild();
+    });
+    connect(downloader, &RangedDownloader::finishPart, this,
+            [this, key](qint64 part, qint64 total) { showProgress(key, part, total); });
+    connect(downloader, &PsUpdateDownloader::packageRefused, this, [this, key](int refusal) {
+        m_refused.insert(key);
+        showRefusal(refusal);
+    });
     if (kind == QLatin1String("client"))
         connect(downloader, &PsUpdateDownloader::unpressFinished, this, &updateDlg::on_clientPackageDownLoadFinished);
     else if (kind == QLatin1String("html"))
@@ -254,18 +266,23 @@ void updateDlg::startDownload(const QString &url, const QString &kind)
     UpdateDownload::start(downloader);
 }
 
-void updateDlg::downloadEnded()
+void updateDlg::downloadEnded(const QObject *key)
 {
-    m_parts.remove(sender());
+    m_parts.remove(key);
     m_runningDownloads = qMax(0, m_runningDownloads - 1);
 }
 
 void updateDlg::on_finishPart(qint64 part, qint64 total)
 {
+    showProgress(sender(), part, total);
+}
+
+void updateDlg::showProgress(const QObject *key, qint64 part, qint64 total)
+{
     if (total <= 0)
         return;
     // The downloads share one bar: it shows what has arrived of all of them together.
-    m_parts.insert(sender(), {part, total});
+    m_parts.insert(key, {part, total});
     qint64 got = 0;
     qint64 all = 0;
     for (const QPair<qint64, qint64> &progress : qAsConst(m_parts)) {
@@ -277,14 +294,11 @@ void updateDlg::on_finishPart(qint64 part, qint64 total)
 
 void updateDlg::on_downLoadFaild()
 {
-    if (m_refused.remove(sender()))
-        return;
     showInstallText(text("下载失败请检查网络是否异常"));
 }
 
-void updateDlg::on_packageRefused(int refusal)
+void updateDlg::showRefusal(int refusal)
 {
-    m_refused.insert(sender());
     if (refusal == PsUpdateDownloader::NotNewerRefused)
         // "The update package is not newer than the installed version: it was not installed."
         showInstallText(text("更新包的版本不高于已安装的版本，已拒绝安装"));

@@ -71,7 +71,6 @@ public slots:
     void on_htmlPackageDownLoadFinished(QString version);
     void on_firmPackageDownLoadFinished(QString version);
     void on_retryButton_clicked();
-    void on_packageRefused(int refusal);
 
 public:
     void reject() override;
@@ -86,7 +85,10 @@ protected:
 private:
     void buildPages();
     void startDownload(const QString &url, const QString &kind);
-    void downloadEnded();
+    void downloadEnded(const QObject *key);
+    void showProgress(const QObject *key, qint64 part, qint64 total);
+    // Why the package was refused (PsUpdateDownloader::Refusal).
+    void showRefusal(int refusal);
     void showInstallText(const QString &text);
     void onHtmlInstalled(bool installed);
     void onFlashFinished(FirmwareFlasher::Outcome outcome);
@@ -121,9 +123,9 @@ private:
     FirmwareFlasher *m_flasher = nullptr;
     HtmlPackageInstaller *m_htmlInstaller = nullptr;
     // Progress of each running download (key: the downloader, or none when driven directly).
-    QHash<QObject *, QPair<qint64, qint64>> m_parts;
+    QHash<const QObject *, QPair<qint64, qint64>> m_parts;
     // Downloads whose package was refused: their failure already has its own text.
-    QSet<QObject *> m_refused;
+    QSet<const QObject *> m_refused;
     DowngradePrompt m_downgradePrompt;
     QString m_htmlVersion;
     int m_runningDownloads = 0;

@@ -3,10 +3,8 @@
 #include "common/Log.h"
 #include "net/ApiServer.h"
 #include "net/HttpRequestWorker.h"
+#include "net/UpdateReply.h"
 #include "net/updateDlg.h"
-
-#include <QJsonDocument>
-#include <QJsonObject>
 
 UpdateCheck::UpdateCheck(ConfStore &conf, DeviceManager &devices, QWidget *mainWindow, QObject *parent)
     : QObject(parent), m_conf(conf), m_devices(devices), m_mainWindow(mainWindow)
@@ -43,37 +41,24 @@ updateDlg *UpdateCheck::newDialog()
 
 void UpdateCheck::handle_doCheckUpdate(HttpRequestWorker *worker)
 {
-    const QString responseText = QString::fromUtf8(worker->response);
-    QString logText = responseText;
-    if (worker->errorType != 0) {
-        logText = QStringLiteral("Error: %1 %2").arg(worker->errorText, responseText);
-    } else {
-        const QJsonDocument document = QJsonDocument::fromJson(worker->response);
-        const QJsonObject reply = document.object();
-        if (document.isObject() && reply.contains(QStringLiteral("code"))) {
-            const int code = reply.value(QStringLiteral("code")).toInt();
-            if (code == 0 && reply.contains(QStringLiteral("ret"))) {
-                emit FindNewVersion();
-                const QJsonObject ret = reply.value(QStringLiteral("ret")).toObject();
-                const QString type = ret.value(QStringLiteral("type")).toString();
-                const QString deployment = ret.value(QStringLiteral("deployment")).toString();
-                if (!deployment.isEmpty() && type == QLatin1String("0")) {
-                    updateDlg *dialog = newDialog();
-                    connect(dialog, &updateDlg::needupdate, this, &UpdateCheck::on_needupdate);
-                    dialog->setInformation(deployment.split(QLatin1Char(',')), ret);
-                    VLOG("updatesystem", logText);
-                    dialog->exec();
-                    return;
-                }
-            } else if (code == 1 && m_manual) {
-                newDialog()->showInfoPage();
-                VLOG("updatesystem", logText);
-                m_dialog->exec();
-                return;
-            }
-        }
+    const UpdateReply reply = UpdateReply::read(worker->errorType, worker->errorText, worker->response, m_manual);
+    if (reply.foundNewVersion)
+        emit FindNewVersion();
+    if (reply.action == UpdateReply::Action::Offer) {
+        updateDlg *dialog = newDialog();
+        connect(dialog, &updateDlg::needupdate, this, &UpdateCheck::on_needupdate);
+        dialog->setInformation(reply.deployment, reply.ret);
+        VLOG("updatesystem", reply.logText);
+        dialog->exec();
+        return;
     }
-    VLOG("updatesystem", logText);
+    if (reply.action == UpdateReply::Action::Newest) {
+        newDialog()->showInfoPage();
+        VLOG("updatesystem", reply.logText);
+        m_dialog->exec();
+        return;
+    }
+    VLOG("updatesystem", reply.logText);
 }
 
 void UpdateCheck::on_needupdate()

@@ -17,7 +17,7 @@ rm -rf "$app"
 cp -r "$root/$build/app" "$app"
 
 "$root/$build/sim/vendor-server/vendor-server" \
-  --description "$root/sim/vendor-server/demo/server.json" \
+  --description "$root/sim/vendor-server/demo/server.json" --sync-copy "$run_dir/sync-copy" \
   --port "$port" --log "$run_dir/vendor-requests.log" > "$run_dir/vendor-server.out" 2>&1 &
 server_pid=$!
 trap 'kill $server_pid 2>/dev/null || true' EXIT

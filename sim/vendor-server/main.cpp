@@ -6,6 +6,7 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDir>
 #include <QHostAddress>
 
 #include <cstdio>
@@ -21,6 +22,10 @@ int main(int argc, char *argv[])
                                          QStringLiteral("file"));
     const QCommandLineOption files(QStringLiteral("files"), QStringLiteral("Folder served below /files/."),
                                    QStringLiteral("dir"));
+    const QCommandLineOption syncCopy(QStringLiteral("sync-copy"),
+                                      QStringLiteral("Keep the devices' sync copies in this folder and answer the "
+                                                     "sync routes from them."),
+                                      QStringLiteral("dir"));
     const QCommandLineOption port(QStringLiteral("port"), QStringLiteral("Port to listen on; 0 picks a free one."),
                                   QStringLiteral("n"), QStringLiteral("18080"));
     const QCommandLineOption bind(QStringLiteral("bind"), QStringLiteral("Address to listen on."),
@@ -39,7 +44,7 @@ int main(int argc, char *argv[])
     const QCommandLineOption badJson(QStringLiteral("bad-json"), QStringLiteral("Fault: API answers are not JSON."));
     const QCommandLineOption ignoreRange(QStringLiteral("ignore-range"),
                                          QStringLiteral("Fault: answer ranged file requests with the whole file."));
-    parser.addOptions({description, files, port, bind, log, status, cutAfter, stall, stallMs, badJson, ignoreRange});
+    parser.addOptions({description, files, syncCopy, port, bind, log, status, cutAfter, stall, stallMs, badJson, ignoreRange});
     parser.process(app);
 
     ServerDescription desc;
@@ -50,6 +55,8 @@ int main(int argc, char *argv[])
     }
     if (parser.isSet(files))
         desc.filesDir = parser.value(files);
+    if (parser.isSet(syncCopy))
+        desc.syncCopyDir = QDir(parser.value(syncCopy)).absolutePath();
 
     Faults faults;
     faults.status = parser.value(status).toInt();

@@ -3,7 +3,6 @@
 #include "common/Log.h"
 #include "common/UrlFileName.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QNetworkRequest>
 #include <QRandomGenerator>
@@ -51,17 +50,6 @@ QString RangedDownloader::fileNameFor(const QString &url, const QString &fallbac
     return QStringLiteral("%1-%2").arg(fallbackPrefix).arg(QRandomGenerator::global()->bounded(RAND_MAX));
 }
 
-void RangedDownloader::clearFolder(const QString &folder, const QString &keep)
-{
-    QDir dir(folder);
-    dir.mkpath(QStringLiteral("."));
-    const QFileInfoList files = dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
-    for (const QFileInfo &file : files) {
-        if (file.absoluteFilePath() != QFileInfo(keep).absoluteFilePath())
-            QFile::remove(file.absoluteFilePath());
-    }
-}
-
 void RangedDownloader::prepareOutput(const QString &path)
 {
     output.setFileName(path);
@@ -80,6 +68,11 @@ void RangedDownloader::prepareOutput(const QString &path)
 
 void RangedDownloader::start()
 {
+    // A downloader that was refused a place for its file fails without asking the network.
+    if (output.fileName().isEmpty()) {
+        failFatally();
+        return;
+    }
     sendRequest();
 }
 

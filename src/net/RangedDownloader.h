@@ -46,8 +46,6 @@ protected:
 
     // The file name the URL gives, or the fallback prefix with a random number.
     static QString fileNameFor(const QString &url, const QString &fallbackPrefix);
-    // Removes the regular files directly in folder except `keep`, and creates the folder.
-    static void clearFolder(const QString &folder, const QString &keep);
     // Sets the output file and cuts what is on disk back to whole parts.
     void prepareOutput(const QString &path);
 

@@ -65,7 +65,7 @@ bool unpackUpdate(const QString &packagePath, const QString &kind, QString *vers
     return true;
 }
 
-bool unpackSync(const QString &packagePath)
+bool unpackSync(const QString &packagePath, QStringList *written)
 {
     PackageReader reader;
     if (!reader.load(packagePath))
@@ -85,6 +85,8 @@ bool unpackSync(const QString &packagePath)
         QString error;
         if (!writeFileAtomically(target, reader.data(entry), &error))
             return logFailure(QStringLiteral("Can't open '%1' for read..\n").arg(target));
+        if (written)
+            written->append(target);
     }
     QFile::remove(packagePath);
     return true;

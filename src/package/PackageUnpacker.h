@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // Unpacks a downloaded package. Every failure is logged and returns false; nothing of the package
 // is written unless the whole package checks out.
@@ -11,7 +12,7 @@ namespace PackageUnpacker {
 bool unpackUpdate(const QString &packagePath, const QString &kind, QString *version);
 
 // Sync package: each file is written to the application directory under its name; the package
-// file is removed.
-bool unpackSync(const QString &packagePath);
+// file is removed. *written receives the full path of every file written, in package order.
+bool unpackSync(const QString &packagePath, QStringList *written = nullptr);
 
 } // namespace PackageUnpacker

@@ -1,9 +1,12 @@
 #include "profiles/ProfileCache.h"
 
 #include "common/Log.h"
+#include "common/SameFile.h"
 #include "common/XmlText.h"
 #include "profiles/ProfileRoundTrip.h"
 #include "profiles/ProfileText.h"
+
+#include <algorithm>
 
 void ProfileCache::loadProfile(const QString &fullPath)
 {
@@ -88,6 +91,19 @@ bool ProfileCache::flushProfiles()
         dirtyProfiles.removeFirst();
     }
     return true;
+}
+
+void ProfileCache::forget(const QStringList &replacedPaths)
+{
+    const QStringList cached = profileCache.keys();
+    for (const QString &path : cached) {
+        const bool replaced = std::any_of(replacedPaths.begin(), replacedPaths.end(),
+                                          [&](const QString &replacedPath) { return isSameFile(path, replacedPath); });
+        if (replaced) {
+            profileCache.remove(path);
+            dirtyProfiles.removeAll(path);
+        }
+    }
 }
 
 ProfileCache::Entry *ProfileCache::entry(const QString &fullPath)

@@ -57,10 +57,6 @@
     X(openFileDialogEx, FileDialogCommands)                                                        \
     X(setIME, SystemInputCommands)
 
-// Commands not built yet, in their dispatch order (none are left). Until one moves into the list
-// above, a request naming it is dropped without an answer, like any name that is not a command.
-#define VELMORA_PENDING_COMMANDS(X)
-
 namespace CommandList {
 
 inline QStringList names()
@@ -68,13 +64,6 @@ inline QStringList names()
 #define VELMORA_COMMAND_NAME(name, Type) QStringLiteral(#name),
     return {VELMORA_COMMANDS(VELMORA_COMMAND_NAME)};
 #undef VELMORA_COMMAND_NAME
-}
-
-inline QStringList pendingNames()
-{
-#define VELMORA_PENDING_NAME(name) QStringLiteral(#name),
-    return {VELMORA_PENDING_COMMANDS(VELMORA_PENDING_NAME)};
-#undef VELMORA_PENDING_NAME
 }
 
 } // namespace CommandList

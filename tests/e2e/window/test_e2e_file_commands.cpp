@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -150,6 +151,19 @@ private slots:
                  QStringLiteral("fail:0:open failed: not a web address"));
         QTest::qWait(500);
         QVERIFY(!m_app.readFile("opened-urls.txt").contains("data.bin"));
+    }
+
+    void aDownloadStillRunningDoesNotHoldUpTheEnd()
+    {
+        VendorServerProcess stalling;
+        QVERIFY(stalling.start({QStringLiteral("--files"), m_files.path(), QStringLiteral("--stall")}));
+        QCOMPARE(m_app.query(downloadFile(stalling.url("/files/pkg/data.bin"), "stalled/"), 1000).summary(),
+                 QStringLiteral("none"));
+        QVERIFY(!stalling.requests().isEmpty());
+        QElapsedTimer timer;
+        timer.start();
+        QCOMPARE(m_app.stop(), 0);
+        QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
     }
 
 private:

@@ -16,8 +16,10 @@ DownloadWatcher::DownloadWatcher(RangedDownloader *downloader, QThread *thread)
     connect(downloader, SIGNAL(downLoadFailed()), this, SLOT(onFailed()));
     if (qobject_cast<PsUpdateDownloader *>(downloader))
         connect(downloader, SIGNAL(unpressFinished(QString)), this, SLOT(onUnpacked(QString)));
-    if (qobject_cast<PsynfileDownLoader *>(downloader))
+    if (qobject_cast<PsynfileDownLoader *>(downloader)) {
         connect(downloader, SIGNAL(unpressFinished()), this, SLOT(onUnpackedSync()));
+        connect(downloader, SIGNAL(filesReplaced(QStringList)), this, SLOT(onReplaced(QStringList)));
+    }
 }
 
 DownloadWatcher::~DownloadWatcher()

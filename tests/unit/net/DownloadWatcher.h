@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 
 class QThread;
 class RangedDownloader;
@@ -26,6 +27,7 @@ public:
     int failed = 0;
     int unpacked = 0;
     QString version;
+    QStringList replaced; // the files an unpacked sync package named
     QList<QPair<qint64, qint64>> parts;
 
 private slots:
@@ -34,6 +36,7 @@ private slots:
     void onFailed() { ++failed; }
     void onUnpacked(const QString &v) { ++unpacked, version = v; }
     void onUnpackedSync() { ++unpacked; }
+    void onReplaced(const QStringList &paths) { replaced += paths; }
 
 private:
     RangedDownloader *m_downloader;

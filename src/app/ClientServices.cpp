@@ -46,8 +46,6 @@
 #include <QCoreApplication>
 #include <QTimer>
 
-#include <algorithm>
-
 ClientServices::ClientServices(ClientHandler &browser, QObject *parent) : QObject(parent), m_browser(browser) {}
 
 ClientServices::~ClientServices() = default;
@@ -186,8 +184,7 @@ void ClientServices::connectParts()
 void ClientServices::filesReplaced(const QStringList &paths)
 {
     m_profiles->forget(paths);
-    const QString confFile = m_conf.filePath();
-    if (std::any_of(paths.begin(), paths.end(), [&](const QString &path) { return isSameFile(path, confFile); }))
+    if (isAmongFiles(m_conf.filePath(), paths))
         std::get<std::unique_ptr<ConfCommands>>(m_commands)->confFileReplaced();
 }
 

@@ -6,8 +6,6 @@
 #include "profiles/ProfileRoundTrip.h"
 #include "profiles/ProfileText.h"
 
-#include <algorithm>
-
 void ProfileCache::loadProfile(const QString &fullPath)
 {
     if (profileCache.contains(fullPath))
@@ -97,9 +95,7 @@ void ProfileCache::forget(const QStringList &replacedPaths)
 {
     const QStringList cached = profileCache.keys();
     for (const QString &path : cached) {
-        const bool replaced = std::any_of(replacedPaths.begin(), replacedPaths.end(),
-                                          [&](const QString &replacedPath) { return isSameFile(path, replacedPath); });
-        if (replaced) {
+        if (isAmongFiles(path, replacedPaths)) {
             profileCache.remove(path);
             dirtyProfiles.removeAll(path);
         }

@@ -16,8 +16,6 @@
 #include <QFile>
 #include <QJsonDocument>
 
-#include <algorithm>
-
 namespace {
 
 const char *const kSource = "synchronize";
@@ -199,9 +197,7 @@ void synchronizeConf::onFilesReplaced(const QStringList &paths)
     emit filesReplaced(paths);
     // conf.xml from the server carries the server's idea of the revision; the one just handed
     // out is the one to keep.
-    const bool confReplaced = std::any_of(paths.begin(), paths.end(),
-                                          [this](const QString &path) { return isSameFile(path, m_conf.filePath()); });
-    if (confReplaced && !m_storedRevision.isNull())
+    if (isAmongFiles(m_conf.filePath(), paths) && !m_storedRevision.isNull())
         setRevision(m_storedRevision);
 }
 

@@ -65,6 +65,13 @@ void writeFile(const QString &path, const QByteArray &bytes)
     file.write(bytes);
 }
 
+// The revision the program's settings hold ("synchronize" of getConf).
+QString storedRevision(E2eApp &app)
+{
+    const QJsonDocument settings = QJsonDocument::fromJson(app.query(request("getConf")).text.toUtf8());
+    return settings.array().first().toObject().value("synchronize").toString();
+}
+
 // The parts of a multipart/form-data body: field name -> (headers, content).
 QMap<QString, QPair<QByteArray, QByteArray>> multipartParts(const QJsonObject &logged)
 {
@@ -281,18 +288,14 @@ private slots:
         app.writeFile(kKeys, kKeysText);
         QVERIFY(app.start({QStringLiteral("--api-server=") + server.baseUrl()}));
         const QString syncKeys = synchronize(QLatin1String(kKeys));
-        auto revisionOf = [&app] {
-            return QJsonDocument::fromJson(app.query(request("getConf")).text.toUtf8())
-                .array().first().toObject().value("synchronize").toString();
-        };
 
         QCOMPARE(app.query(syncKeys, 10000).summary(), QStringLiteral("ok:upload synchrosize file success"));
-        QCOMPARE(revisionOf(), QStringLiteral("1"));
+        QCOMPARE(storedRevision(app), QStringLiteral("1"));
         QCOMPARE(app.query(syncKeys, 10000).summary(), QStringLiteral("ok:current version is new"));
 
         app.writeFile(kKeys, kServerKeys);
         QCOMPARE(app.query(syncKeys, 10000).summary(), QStringLiteral("ok:upload synchrosize file success"));
-        QCOMPARE(revisionOf(), QStringLiteral("2"));
+        QCOMPARE(storedRevision(app), QStringLiteral("2"));
 
         // Another computer, one revision behind and changed meanwhile, gets the copy.
         QCOMPARE(app.query(request("setConf", {{"confKey", "synchronize"}, {"confValue", "1"}})).summary(),
@@ -300,7 +303,7 @@ private slots:
         app.writeFile(kKeys, kKeysText);
         QCOMPARE(app.query(syncKeys, 20000).summary(), QStringLiteral("ok:download synchronize file success"));
         QCOMPARE(app.readFile(kKeys), kServerKeys);
-        QCOMPARE(revisionOf(), QStringLiteral("2"));
+        QCOMPARE(storedRevision(app), QStringLiteral("2"));
         QCOMPARE(app.stop(), 0);
     }
 
@@ -322,11 +325,7 @@ private:
                  QStringLiteral("ok:modify conf sucess"));
     }
 
-    QString revision()
-    {
-        const QJsonDocument settings = QJsonDocument::fromJson(m_app.query(request("getConf")).text.toUtf8());
-        return settings.array().first().toObject().value("synchronize").toString();
-    }
+    QString revision() { return storedRevision(m_app); }
 
     QTemporaryDir m_files;
     VendorServerProcess m_server;

@@ -6,9 +6,12 @@
 
 namespace {
 
+// Where the profile dialogs start; the home folder when it has no Documents folder (a folder that is
+// not there would turn up as a file name in the dialog).
 QString documentsFolder()
 {
-    return QDir::homePath() + QStringLiteral("/Documents");
+    const QString documents = QDir::homePath() + QStringLiteral("/Documents");
+    return QDir(documents).exists() ? documents : QDir::homePath();
 }
 
 QString profileFilter()

@@ -2,7 +2,7 @@
 
 #include "net/RangedDownloader.h"
 
-DownloadThread::DownloadThread(QObject *parent) : QObject(parent) {}
+DownloadThread::DownloadThread(QObject *owner) : QObject(owner) {}
 
 DownloadThread::~DownloadThread()
 {
@@ -10,9 +10,8 @@ DownloadThread::~DownloadThread()
     m_thread.wait();
 }
 
-void DownloadThread::start(RangedDownloader *downloader)
+void DownloadThread::adopt(RangedDownloader *downloader)
 {
     // Deferred deletions posted on a thread are carried out as it finishes.
     connect(&m_thread, &QThread::finished, downloader, &QObject::deleteLater);
-    m_thread.start();
 }

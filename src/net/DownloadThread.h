@@ -12,13 +12,14 @@ class DownloadThread : public QObject
 {
     Q_OBJECT
 public:
-    explicit DownloadThread(QObject *parent);
+    explicit DownloadThread(QObject *owner);
     ~DownloadThread() override;
 
     // The thread to create the downloader on.
     QThread *workerThread() { return &m_thread; }
-    // Starts the download; the downloader must have been created on workerThread().
-    void start(RangedDownloader *downloader);
+    // The downloader, created on workerThread(), is deleted on it when the thread ends.
+    void adopt(RangedDownloader *downloader);
+    void start() { m_thread.start(); }
 
 private:
     QThread m_thread;

@@ -217,8 +217,7 @@ void updateDlg::on_uninstallButton_clicekd()
 
 void updateDlg::startDownload(const QString &url, const QString &kind)
 {
-    downloader = UpdateDownload::create(url, kind, m_stallTimeoutMs);
-    downloadThread = downloader->thread();
+    downloader = UpdateDownload::create(this, url, kind, m_stallTimeoutMs);
     // Counted down before the kind's own slot runs (connected first, so called first).
     connect(downloader, &PsUpdateDownloader::unpressFinished, this, &updateDlg::downloadEnded);
     connect(downloader, &RangedDownloader::downLoadFailed, this, &updateDlg::downloadEnded);

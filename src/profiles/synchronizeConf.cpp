@@ -189,7 +189,8 @@ void synchronizeConf::download(const QString &url)
     connect(downloader, &PsynfileDownLoader::filesReplaced, this, &synchronizeConf::onFilesReplaced);
     connect(downloader, &PsynfileDownLoader::unpressFinished, this, &synchronizeConf::on_downloadSynfileFinished);
     connect(downloader, &RangedDownloader::downLoadFailed, this, &synchronizeConf::on_downloadSynfileFaild);
-    downloadThread->start(downloader);
+    downloadThread->adopt(downloader);
+    downloadThread->start();
 }
 
 void synchronizeConf::onFilesReplaced(const QStringList &paths)

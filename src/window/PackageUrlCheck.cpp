@@ -31,7 +31,8 @@ void PackageUrlCheck::downloadUrlError(const CommandArgs &args, const CallbackPt
     // Once the outcome is known the thread has nothing left to do.
     connect(loader, &PsynfileDownLoader::unpressFinished, download, &QObject::deleteLater);
     connect(loader, &RangedDownloader::downLoadFailed, download, &QObject::deleteLater);
-    download->start(loader);
+    download->adopt(loader);
+    download->start();
 }
 
 void PackageUrlCheck::on_downloadUrlvalid()

@@ -15,7 +15,8 @@ void wrapFileDownload::start()
     auto *downloader = new commonFileDownloader(m_download->workerThread(), m_url, m_relativeFolder);
     connect(downloader, &RangedDownloader::downLoadFinished, this, &wrapFileDownload::on_downloadfileFinished);
     connect(downloader, &RangedDownloader::downLoadFailed, this, &wrapFileDownload::on_downloadfileFaild);
-    m_download->start(downloader);
+    m_download->adopt(downloader);
+    m_download->start();
 }
 
 void wrapFileDownload::on_downloadfileFinished()

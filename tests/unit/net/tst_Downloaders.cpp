@@ -285,7 +285,8 @@ void DownloadersTest::ownerLettingGoStopsTheDownload()
     int outcomes = 0;
     connect(downloader.data(), &RangedDownloader::downLoadFailed, this, [&outcomes] { ++outcomes; });
     connect(downloader.data(), &RangedDownloader::downLoadFinished, this, [&outcomes] { ++outcomes; });
-    download->start(downloader);
+    download->adopt(downloader);
+    download->start();
     QTRY_VERIFY(!server.requests().isEmpty());
 
     QElapsedTimer timer;

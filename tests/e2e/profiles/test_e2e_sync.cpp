@@ -307,6 +307,31 @@ private slots:
         QCOMPARE(app.stop(), 0);
     }
 
+    void theSettingsPageBacksUpAndTheRevisionMoves()
+    {
+        QTemporaryDir copy;
+        VendorServerProcess server;
+        QVERIFY(server.start({QStringLiteral("--sync-copy"), copy.path()}));
+        E2eApp app;
+        QFile::copy(QStringLiteral(VELMORA_FIXTURES "/device/sim-keyboard-and-mouse.json"), app.filePath("sim.json"));
+        app.environment().insert(QStringLiteral("RIZER_SIM_CONFIG"), app.filePath(QStringLiteral("sim.json")));
+        app.environment().insert(QStringLiteral("LANGUAGE"), QStringLiteral("en"));
+        QVERIFY(app.start({QStringLiteral("--api-server=") + server.baseUrl()}));
+        QVERIFY(app.openPage(QStringLiteral("index.html#settings")));
+        auto backUp = [&app](const char *outcome, const char *revision) {
+            app.eval(QStringLiteral("Array.from(document.querySelectorAll('button'))"
+                                    ".find(b => b.textContent.includes('Back up and restore now')).click(); true"));
+            return E2eApp::waitUntil([&] {
+                const QString text = app.eval(QStringLiteral("document.body.innerText")).toString();
+                return text.contains(QString::fromUtf8(outcome)) && text.contains(QString::fromUtf8(revision));
+            }, 20000);
+        };
+        QVERIFY(backUp("Your macros were backed up.", "Backup revision 1."));
+        QVERIFY(backUp("Your macros and the server’s copy are the same.", "Backup revision 1."));
+        QVERIFY(app.readFile(kConfPath).contains("synchronize=\"1\""));
+        QCOMPARE(app.stop(), 0);
+    }
+
 private:
     static QJsonObject caseFor(const char *revision, const QJsonObject &reply)
     {

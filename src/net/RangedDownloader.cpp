@@ -84,6 +84,7 @@ void RangedDownloader::sendRequest()
     request.setTransferTimeout(stallTimeoutMs);
     if (reply)
         reply->deleteLater();
+    replyBodyReceived = 0;
     reply = manager.get(request);
     connect(reply, &QNetworkReply::downloadProgress, this, &RangedDownloader::partFinished);
     connect(reply, &QNetworkReply::errorOccurred, this, &RangedDownloader::partFailed);
@@ -146,6 +147,7 @@ bool RangedDownloader::appendArrived()
     while ((got = reply->read(chunk.data(), chunk.size())) > 0) {
         output.write(chunk.constData(), got);
         already += got;
+        replyBodyReceived += got;
     }
     return true;
 }
@@ -203,7 +205,19 @@ void RangedDownloader::replyFinished()
 {
     if (!reply || reply->error() != QNetworkReply::NoError || !acceptStatus() || !appendArrived())
         return;
+    // A connection closed early can end a reply without an error (seen under load): the file is
+    // then incomplete, and kept for resuming like after any broken connection.
+    if (bodyCutShort()) {
+        partFailed(QNetworkReply::RemoteHostClosedError);
+        return;
+    }
     finish();
+}
+
+bool RangedDownloader::bodyCutShort() const
+{
+    const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
+    return announced.isValid() && replyBodyReceived < announced.toLongLong();
 }
 
 void RangedDownloader::finish()

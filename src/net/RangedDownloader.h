@@ -72,6 +72,10 @@ private:
     bool appendArrived();
     void finish();
 
+    // Whether the reply ended before the body its Content-Length announced had arrived.
+    bool bodyCutShort() const;
+
     int stallTimeoutMs = DefaultStallTimeoutMs;
     QByteArray chunk;
+    qint64 replyBodyReceived = 0; // body bytes of the current reply written to the file
 };

@@ -1,6 +1,7 @@
 #include "platform/PointerSettings.h"
 
 #include "common/LogCategories.h"
+#include "platform/LibinputPointer.h"
 
 #include <QSettings>
 #include <QString>
@@ -9,9 +10,11 @@
 
 namespace {
 
-// The X server knows one threshold and one factor: movement beyond the first threshold is
-// multiplied by 2 to the power of the level. Speed and wheel lines have no counterpart in the core
-// protocol (toolkits scroll as they choose), so they live in the settings file only.
+// The core pointer control knows one threshold and one factor: movement beyond the first threshold
+// is multiplied by 2 to the power of the level. Where the X server drives the mice through libinput,
+// its devices' own properties decide instead: the speed, and adaptive or flat acceleration. Wheel
+// lines have no counterpart (toolkits scroll as they choose). Every value is also kept in the
+// settings file, which is what a setting's success means: the X server is asked best-effort.
 class X11PointerSettings : public PointerSettings
 {
 public:
@@ -27,6 +30,7 @@ protected:
             XChangePointerControl(display, True, True, 1 << acceleration.level, 1, acceleration.firstThreshold);
             XSync(display, False);
             XCloseDisplay(display);
+            LibinputPointer::setAdaptiveAcceleration(acceleration.level > 0);
         } else {
             qCDebug(lcPlatform) << "pointer acceleration: no X display, kept in the settings only";
         }
@@ -36,7 +40,11 @@ protected:
                                                                  .arg(acceleration.level));
     }
 
-    bool applySpeed(int speed) override { return store(QStringLiteral("pointer/speed"), speed); }
+    bool applySpeed(int speed) override
+    {
+        LibinputPointer::setAccelSpeed(LibinputPointer::accelSpeedFor(speed));
+        return store(QStringLiteral("pointer/speed"), speed);
+    }
 
     bool applyWheelScrollLines(int lines) override { return store(QStringLiteral("wheel/scrollLines"), lines); }
 

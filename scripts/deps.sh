@@ -19,8 +19,10 @@ packages=(
   libsodium-dev
   # CRC-32 of firmware images in the device-library simulator
   zlib1g-dev
-  # global shortcuts, key observation and synthesis
+  # global shortcuts, key observation and synthesis, pointer control
   libxcb1-dev libxcb-keysyms1-dev libxi-dev libxtst-dev libx11-dev
+  # keyboard layouts by their XKB rules names (the US layout that "setIME" activates)
+  libxkbfile-dev
   # starting the updater with administrator rights when the user cannot write the installation
   pkexec
   # a font with Chinese glyphs: the update dialog's texts are Chinese

@@ -22,7 +22,7 @@ cp -r "$root/$build/app" "$app"
 demo_dir="$root/$build/sim/vendor-server/demo"
 "$root/$build/sim/vendor-server/vendor-server" \
   --description "$root/sim/vendor-server/demo/server.json" --files "$demo_dir/files" \
-  --sign-uploads "$demo_dir/DEMO-ONLY-package-signing.key" \
+  --sync-copy "$run_dir/sync-copy" --sign-uploads "$demo_dir/DEMO-ONLY-package-signing.key" \
   --port "$port" --log "$run_dir/vendor-requests.log" > "$run_dir/vendor-server.out" 2>&1 &
 server_pid=$!
 install -m 644 "$demo_dir/DEMO-ONLY-package-signing.pub" "$app/package-key.pub"

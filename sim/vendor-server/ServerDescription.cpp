@@ -15,6 +15,9 @@ bool ServerDescription::load(const QString &path, QString *error)
     const QString files = root.value(QStringLiteral("filesDir")).toString();
     if (!files.isEmpty())
         filesDir = QFileInfo(path).dir().absoluteFilePath(files);
+    const QString syncCopy = root.value(QStringLiteral("syncCopy")).toString();
+    if (!syncCopy.isEmpty())
+        syncCopyDir = QFileInfo(path).dir().absoluteFilePath(syncCopy);
     faults = Faults::fromJson(root.value(QStringLiteral("faults")).toObject());
 
     const QJsonObject routes = root.value(QStringLiteral("routes")).toObject();
@@ -24,6 +27,8 @@ bool ServerDescription::load(const QString &path, QString *error)
         route.reply = object.value(QStringLiteral("reply"));
         route.faults = Faults::fromJson(object.value(QStringLiteral("faults")).toObject());
         route.saveUploadAs = object.value(QStringLiteral("saveUploadAs")).toString();
+        for (const QJsonValue &reply : object.value(QStringLiteral("replies")).toArray())
+            route.replies.append(reply);
         const QJsonArray cases = object.value(QStringLiteral("cases")).toArray();
         for (const QJsonValue &value : cases) {
             const QJsonObject caseObject = value.toObject();
@@ -54,5 +59,7 @@ QJsonValue ServerDescription::replyFor(const Route &route, const QUrlQuery &quer
         if (matches)
             return c.reply;
     }
+    if (!route.replies.isEmpty())
+        return route.replies.at(qMin(route.repliesServed++, route.replies.size() - 1));
     return route.reply;
 }

@@ -20,6 +20,8 @@ public:
     struct Route {
         QJsonValue reply;     // answered when no case matches
         QVector<Case> cases;  // tried in order
+        QVector<QJsonValue> replies; // when no case matches: one per request in turn, the last repeats
+        mutable int repliesServed = 0;
         Faults faults;
         QString saveUploadAs; // a multipart "file" part is stored here, below the files folder
     };
@@ -28,9 +30,11 @@ public:
     bool load(const QString &path, QString *error);
 
     const Route *route(const QString &path) const;
+    // The first matching case, else the next of the route's replies, else its reply.
     QJsonValue replyFor(const Route &route, const QUrlQuery &query) const;
 
     QString filesDir;
+    QString syncCopyDir; // "syncCopy": the sync routes answer from the copy kept here (SyncCopy)
     Faults faults;
     // When set, uploads stored through saveUploadAs are signed with it (a private key's seed).
     QByteArray uploadSigningSeed;

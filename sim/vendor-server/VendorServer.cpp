@@ -2,6 +2,7 @@
 
 #include "HttpConnection.h"
 #include "package/PackageSignature.h"
+#include "Multipart.h"
 
 #include <QDir>
 #include <QFile>
@@ -27,30 +28,6 @@ HttpResponse textResponse(int status, const QByteArray &body, const QByteArray &
     return response;
 }
 
-// The bytes of the multipart part named "file", or empty.
-QByteArray uploadedFile(const HttpRequest &request)
-{
-    const QByteArray type = request.header("Content-Type");
-    const int at = type.indexOf("boundary=");
-    if (at < 0)
-        return QByteArray();
-    const QByteArray delimiter = "--" + type.mid(at + 9).trimmed();
-    int from = 0;
-    while ((from = request.body.indexOf(delimiter, from)) >= 0) {
-        const int headStart = from + delimiter.size() + 2;
-        const int headEnd = request.body.indexOf("\r\n\r\n", headStart);
-        if (headEnd < 0)
-            break;
-        const int next = request.body.indexOf("\r\n" + delimiter, headEnd + 4);
-        if (next < 0)
-            break;
-        if (request.body.mid(headStart, headEnd - headStart).contains("name=\"file\""))
-            return request.body.mid(headEnd + 4, next - headEnd - 4);
-        from = next + 2;
-    }
-    return QByteArray();
-}
-
 } // namespace
 
 VendorServer::VendorServer(const ServerDescription &description, const Faults &commandLineFaults, RequestLog *log,
@@ -60,6 +37,8 @@ VendorServer::VendorServer(const ServerDescription &description, const Faults &c
     , m_faults(description.faults.mergedWith(commandLineFaults))
     , m_log(log)
 {
+    if (!description.syncCopyDir.isEmpty())
+        m_syncCopy = std::make_unique<SyncCopy>(description.syncCopyDir, description.uploadSigningSeed);
 }
 
 void VendorServer::incomingConnection(qintptr socketDescriptor)
@@ -82,21 +61,28 @@ void VendorServer::handle(HttpConnection *connection, const HttpRequest &request
 {
     m_log->write(request);
     const ServerDescription::Route *route = m_description.route(request.path);
-    if (route) {
+    QJsonObject syncReply;
+    if (m_syncCopy && m_syncCopy->answer(request, &syncReply)) {
+        connection->respond(apiResponse(syncReply, request, m_faults), m_faults);
+    } else if (route) {
         const Faults faults = m_faults.mergedWith(route->faults);
-        connection->respond(apiResponse(*route, request, faults), faults);
+        saveUpload(*route, request);
+        const QJsonValue reply = m_description.replyFor(*route, QUrlQuery(QString::fromLatin1(request.rawQuery)));
+        connection->respond(apiResponse(reply, request, faults), faults);
     } else if (request.path.startsWith(kFilesPrefix)) {
-        connection->respond(fileResponse(request, m_faults), m_faults);
+        connection->respond(fileResponse(m_description.filesDir, request.path.mid(kFilesPrefix.size()), request,
+                                         m_faults), m_faults);
+    } else if (m_syncCopy && request.path.startsWith(SyncCopy::kFilesPrefix)) {
+        connection->respond(fileResponse(m_description.syncCopyDir,
+                                         request.path.mid(SyncCopy::kFilesPrefix.size()), request, m_faults),
+                            m_faults);
     } else {
         connection->respond(textResponse(m_faults.status ? m_faults.status : 404, "not found"), m_faults);
     }
 }
 
-HttpResponse VendorServer::apiResponse(const ServerDescription::Route &route, const HttpRequest &request,
-                                       const Faults &faults)
+HttpResponse VendorServer::apiResponse(const QJsonValue &reply, const HttpRequest &request, const Faults &faults) const
 {
-    saveUpload(route, request);
-    const QJsonValue reply = m_description.replyFor(route, QUrlQuery(QString::fromLatin1(request.rawQuery)));
     QByteArray body = reply.isObject() ? QJsonDocument(reply.toObject()).toJson(QJsonDocument::Compact)
                                        : QJsonDocument(reply.toArray()).toJson(QJsonDocument::Compact);
     body.replace("${base}", baseUrl());
@@ -108,11 +94,11 @@ HttpResponse VendorServer::apiResponse(const ServerDescription::Route &route, co
     return response;
 }
 
-HttpResponse VendorServer::fileResponse(const HttpRequest &request, const Faults &faults) const
+HttpResponse VendorServer::fileResponse(const QString &root, const QString &relative, const HttpRequest &request,
+                                        const Faults &faults) const
 {
-    const QString relative = request.path.mid(kFilesPrefix.size());
-    const QString path = QDir(m_description.filesDir).filePath(relative);
-    if (m_description.filesDir.isEmpty() || relative.split(QLatin1Char('/')).contains(QStringLiteral(".."))
+    const QString path = QDir(root).filePath(relative);
+    if (root.isEmpty() || relative.split(QLatin1Char('/')).contains(QStringLiteral(".."))
         || !QFileInfo(path).isFile())
         return textResponse(faults.status ? faults.status : 404, "not found");
     if (faults.status)
@@ -150,7 +136,7 @@ void VendorServer::saveUpload(const ServerDescription::Route &route, const HttpR
 {
     if (route.saveUploadAs.isEmpty() || m_description.filesDir.isEmpty())
         return;
-    QByteArray content = uploadedFile(request);
+    QByteArray content = multipartField(request, "file");
     if (content.isEmpty())
         return;
     if (!m_description.uploadSigningSeed.isEmpty())

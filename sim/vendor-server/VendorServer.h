@@ -4,8 +4,11 @@
 #include "HttpMessage.h"
 #include "RequestLog.h"
 #include "ServerDescription.h"
+#include "SyncCopy.h"
 
 #include <QTcpServer>
+
+#include <memory>
 
 class HttpConnection;
 
@@ -23,12 +26,15 @@ protected:
 
 private:
     void handle(HttpConnection *connection, const HttpRequest &request);
-    HttpResponse apiResponse(const ServerDescription::Route &route, const HttpRequest &request, const Faults &faults);
-    HttpResponse fileResponse(const HttpRequest &request, const Faults &faults) const;
+    HttpResponse apiResponse(const QJsonValue &reply, const HttpRequest &request, const Faults &faults) const;
+    // The file below `root` (never above it), with byte ranges.
+    HttpResponse fileResponse(const QString &root, const QString &relative, const HttpRequest &request,
+                              const Faults &faults) const;
     void saveUpload(const ServerDescription::Route &route, const HttpRequest &request) const;
     QByteArray baseUrl() const;
 
     ServerDescription m_description;
+    std::unique_ptr<SyncCopy> m_syncCopy;
     Faults m_faults;
     RequestLog *m_log;
 };

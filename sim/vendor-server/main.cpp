@@ -8,6 +8,7 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDir>
 #include <QHostAddress>
 
 #include <cstdio>
@@ -23,6 +24,10 @@ int main(int argc, char *argv[])
                                          QStringLiteral("file"));
     const QCommandLineOption files(QStringLiteral("files"), QStringLiteral("Folder served below /files/."),
                                    QStringLiteral("dir"));
+    const QCommandLineOption syncCopy(QStringLiteral("sync-copy"),
+                                      QStringLiteral("Keep the devices' sync copies in this folder and answer the "
+                                                     "sync routes from them."),
+                                      QStringLiteral("dir"));
     const QCommandLineOption port(QStringLiteral("port"), QStringLiteral("Port to listen on; 0 picks a free one."),
                                   QStringLiteral("n"), QStringLiteral("18080"));
     const QCommandLineOption bind(QStringLiteral("bind"), QStringLiteral("Address to listen on."),
@@ -46,7 +51,7 @@ int main(int argc, char *argv[])
                                                         "server signs the sync packages it hands out."),
                                          QStringLiteral("key"));
     parser.addOptions(
-        {description, files, port, bind, log, status, cutAfter, stall, stallMs, badJson, ignoreRange, signUploads});
+        {description, files, syncCopy, port, bind, log, status, cutAfter, stall, stallMs, badJson, ignoreRange, signUploads});
     parser.process(app);
 
     ServerDescription desc;
@@ -62,6 +67,8 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "vendor-server: signing key %s: %s\n", qPrintable(parser.value(signUploads)), qPrintable(error));
         return 2;
     }
+    if (parser.isSet(syncCopy))
+        desc.syncCopyDir = QDir(parser.value(syncCopy)).absolutePath();
 
     Faults faults;
     faults.status = parser.value(status).toInt();

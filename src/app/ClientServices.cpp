@@ -6,6 +6,7 @@
 #include "browser/ClientHandler.h"
 #include "browser/QCefWebView.h"
 #include "common/Log.h"
+#include "common/SameFile.h"
 #include "device/DeviceAccessWatch.h"
 #include "device/DeviceCommands.h"
 #include "device/DeviceHotkeys.h"
@@ -24,20 +25,26 @@
 #include "platform/DeviceAccess.h"
 #include "platform/InputInterceptor.h"
 #include "platform/KeyObserver.h"
+#include "platform/KeyboardLayout.h"
 #include "platform/OutputDevice.h"
+#include "platform/PointerSettings.h"
 #include "profiles/ClientIdentity.h"
 #include "profiles/ConfCommands.h"
 #include "profiles/ProfileCache.h"
 #include "profiles/ProductLookup.h"
 #include "profiles/ProfileCommands.h"
+#include "profiles/SyncCommand.h"
 #include "window/ClientSize.h"
+#include "window/CloseAppCommand.h"
+#include "window/FileDialogCommands.h"
+#include "window/FileDownloadCommand.h"
 #include "window/PackageUrlCheck.h"
+#include "window/PopUpViews.h"
+#include "window/SystemInputCommands.h"
 #include "window/ViewCommands.h"
 #include "window/Window.h"
 
 #include <QCoreApplication>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QTimer>
 
 ClientServices::ClientServices(ClientHandler &browser, QObject *parent) : QObject(parent), m_browser(browser) {}
@@ -51,7 +58,7 @@ void ClientServices::start(bool autostart)
 {
     m_conf.load(ClientIdentity::fromSystem());
     m_profiles = std::make_unique<ProfileCache>();
-    m_window = std::make_unique<Window>(m_browser, *m_profiles, startSize());
+    m_window = std::make_unique<Window>(m_browser, m_conf, *m_profiles, startSize());
     m_window->winId();
     m_window->firstShow(autostart);
 
@@ -91,11 +98,17 @@ void ClientServices::startServices()
                   std::make_unique<PackageUrlCheck>(m_browser),
                   std::make_unique<DeviceCommands>(*m_devices->handler()),
                   std::make_unique<ProfileCommands>(*m_profiles, m_pickedFiles),
-                  std::make_unique<ViewCommands>(m_browser),
+                  std::make_unique<ViewCommands>(m_browser, m_window->popUps()),
                   std::make_unique<ConfCommands>(m_conf, *m_desktop),
                   std::make_unique<HotkeyCommands>(*m_hotkeys, m_conf),
                   std::make_unique<MacroCommands>(*m_virtualDevice, *m_recorder, *m_deviceAccess),
-                  std::make_unique<UpdateCommands>(*m_updates)};
+                  std::make_unique<UpdateCommands>(*m_updates),
+                  std::make_unique<SystemInputCommands>(PointerSettings::createSystem(),
+                                                        KeyboardLayout::createSystem()),
+                  std::make_unique<CloseAppCommand>(m_conf, *m_window),
+                  std::make_unique<FileDialogCommands>(*m_window, m_pickedFiles),
+                  std::make_unique<FileDownloadCommand>(),
+                  std::make_unique<SyncCommand>(m_conf, *m_devices->handler())};
     m_dispatcher.setTable(commandTable());
     // Before any request runs: getConf reports whether the shortcuts registered.
     std::get<std::unique_ptr<ConfCommands>>(m_commands)->registerShortcutsFromConf();
@@ -129,8 +142,7 @@ QSize ClientServices::startSize() const
     const QSize wanted = confMap.contains(QStringLiteral("clientSize"))
                              ? parseClientSize(confMap.value(QStringLiteral("clientSize")))
                              : QSize(800, 600);
-    const QSize workArea = QGuiApplication::primaryScreen()->availableGeometry().size();
-    return fitStartSize(wanted, workArea, QSize(PsMainWindow::kBaseMinimumWidth, PsMainWindow::kBaseMinimumHeight));
+    return fitToPrimaryScreen(wanted, QSize(PsMainWindow::kBaseMinimumWidth, PsMainWindow::kBaseMinimumHeight));
 }
 
 void ClientServices::connectParts()
@@ -150,7 +162,11 @@ void ClientServices::connectParts()
     connect(m_deviceAccess.get(), &DeviceAccessWatch::browserMessage, &m_browser, &ClientHandler::sendOnBrowserMsg);
     connect(m_devices.get(), &DeviceManager::devicesChanged, m_deviceAccess.get(),
             &DeviceAccessWatch::checkMakerDevices);
-    // DeviceHotkeys::popupRequested (a device's settings page) waits for the pop-up views.
+    connect(m_hotkeys.get(), &DeviceHotkeys::popupRequested, &window->popUps(), &PopUpViews::openPopUp);
+    connect(std::get<std::unique_ptr<PackageUrlCheck>>(m_commands).get(), &PackageUrlCheck::filesReplaced, this,
+            &ClientServices::filesReplaced);
+    connect(std::get<std::unique_ptr<SyncCommand>>(m_commands).get(), &SyncCommand::filesReplaced, this,
+            &ClientServices::filesReplaced);
     connect(m_desktop.get(), &DesktopIntegration::fastSwitchActivated, window, &Window::showMouseConf);
     connect(m_desktop.get(), &DesktopIntegration::testToolActivated, window, &Window::showDebug);
     connect(m_productLookup.get(), &ProductLookup::devicesChanged, &m_browser, &ClientHandler::sendDevicesChanged);
@@ -164,6 +180,15 @@ void ClientServices::connectParts()
             &UpdateService::offerFirmwareRecovery);
     // Any orderly end (tray, page, session signals) writes what the page left pending.
     connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, window, &Window::flushProfiles);
+}
+
+// Whatever the caches hold of these files is older than the disk: writing it out would undo the
+// download.
+void ClientServices::filesReplaced(const QStringList &paths)
+{
+    m_profiles->forget(paths);
+    if (isAmongFiles(m_conf.filePath(), paths))
+        std::get<std::unique_ptr<ConfCommands>>(m_commands)->confFileReplaced();
 }
 
 // The dispatcher's table, in the order of app/CommandList.h: each name runs the method of the

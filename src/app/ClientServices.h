@@ -11,6 +11,7 @@
 
 class BootDeviceWatch;
 class ClientHandler;
+class CloseAppCommand;
 class ConfCommands;
 class DesktopIntegration;
 class DeviceAccessWatch;
@@ -18,6 +19,8 @@ class DeviceCommands;
 class DeviceHotkeys;
 class DeviceListCommand;
 class DeviceManager;
+class FileDialogCommands;
+class FileDownloadCommand;
 class HotkeyCommands;
 class KeyMapLoader;
 class MacroCommands;
@@ -26,6 +29,8 @@ class PackageUrlCheck;
 class ProfileCache;
 class ProductLookup;
 class ProfileCommands;
+class SyncCommand;
+class SystemInputCommands;
 class SystemTray;
 class UpdateCommands;
 class UpdateService;
@@ -60,6 +65,8 @@ private:
     QSize startSize() const;
     void connectParts();
     void startServices();
+    // A download replaced these files on disk: the caches let their old contents go.
+    void filesReplaced(const QStringList &paths);
     // The services if not yet there, the tray and the window's shadow, then the boot-loader look
     // and the automatic update check.
     void finishStartUp();
@@ -83,7 +90,10 @@ private:
     std::tuple<std::unique_ptr<DeviceListCommand>, std::unique_ptr<PackageUrlCheck>,
                std::unique_ptr<DeviceCommands>, std::unique_ptr<ProfileCommands>,
                std::unique_ptr<ViewCommands>, std::unique_ptr<ConfCommands>, std::unique_ptr<HotkeyCommands>,
-               std::unique_ptr<MacroCommands>, std::unique_ptr<UpdateCommands>>
+               std::unique_ptr<MacroCommands>, std::unique_ptr<UpdateCommands>,
+               std::unique_ptr<SystemInputCommands>, std::unique_ptr<CloseAppCommand>,
+               std::unique_ptr<FileDialogCommands>, std::unique_ptr<FileDownloadCommand>,
+               std::unique_ptr<SyncCommand>>
         m_commands;
     CommandDispatcher m_dispatcher;
     std::unique_ptr<Window> m_window;

@@ -16,6 +16,7 @@
     X(isPropEmpty, DeviceCommands)                                                                 \
     X(cleanMacroByAddr, DeviceCommands)                                                            \
     X(writeMacroByAddr, DeviceCommands)                                                            \
+    X(loadurl, ViewCommands)                                                                       \
     X(queryProfile, ProfileCommands)                                                               \
     X(nodeCounterProfile, ProfileCommands)                                                         \
     X(modifyProfile, ProfileCommands)                                                              \
@@ -37,19 +38,24 @@
     X(checkUpdate, UpdateCommands)                                                                 \
     X(savexml, ProfileCommands)                                                                    \
     X(saveXmlAs, ProfileCommands)                                                                  \
+    X(modifyMouseSpeed, SystemInputCommands)                                                       \
+    X(modifyMouseScrollLines, SystemInputCommands)                                                 \
+    X(closeApp, CloseAppCommand)                                                                   \
     X(startRecord, MacroCommands)                                                                  \
     X(stopRecord, MacroCommands)                                                                   \
     X(startVDevice, MacroCommands)                                                                 \
     X(stopVDevice, MacroCommands)                                                                  \
-    X(keyMapChanged, MacroCommands)
-
-// Commands not built yet, in their dispatch order. Until one moves into the list above, a request
-// naming it is dropped without an answer, like any name that is not a command.
-#define VELMORA_PENDING_COMMANDS(X)                                                                \
-    X(loadurl) X(modifyMouseSpeed) X(modifyMouseScrollLines) X(closeApp)                          \
-    X(saveFileDialog) X(openFileDialog) X(openUrl)                                                 \
-    X(downloadFile) X(synchronizeConf) X(openView) X(closeView) X(sendMsgToMainBrowser)            \
-    X(openFileDialogEx) X(setIME)
+    X(keyMapChanged, MacroCommands)                                                                \
+    X(saveFileDialog, FileDialogCommands)                                                          \
+    X(openFileDialog, FileDialogCommands)                                                          \
+    X(openUrl, ViewCommands)                                                                       \
+    X(downloadFile, FileDownloadCommand)                                                           \
+    X(synchronizeConf, SyncCommand)                                                                \
+    X(openView, ViewCommands)                                                                      \
+    X(closeView, ViewCommands)                                                                     \
+    X(sendMsgToMainBrowser, ViewCommands)                                                          \
+    X(openFileDialogEx, FileDialogCommands)                                                        \
+    X(setIME, SystemInputCommands)
 
 namespace CommandList {
 
@@ -58,13 +64,6 @@ inline QStringList names()
 #define VELMORA_COMMAND_NAME(name, Type) QStringLiteral(#name),
     return {VELMORA_COMMANDS(VELMORA_COMMAND_NAME)};
 #undef VELMORA_COMMAND_NAME
-}
-
-inline QStringList pendingNames()
-{
-#define VELMORA_PENDING_NAME(name) QStringLiteral(#name),
-    return {VELMORA_PENDING_COMMANDS(VELMORA_PENDING_NAME)};
-#undef VELMORA_PENDING_NAME
 }
 
 } // namespace CommandList

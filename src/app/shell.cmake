@@ -15,7 +15,7 @@ add_library(vel_app STATIC
 # An installed client is told apart from a build tree by the folder its executable lies in.
 target_compile_definitions(vel_app PRIVATE VELMORA_INSTALLED_PROGRAM_DIR="${VELMORA_INSTALLED_PROGRAM_DIR}"
                                            VELMORA_VERSION="${PROJECT_VERSION}")
-target_link_libraries(vel_app PUBLIC vel_common vel_crash vel_browser vel_window vel_conf vel_profiles vel_device vel_net
+target_link_libraries(vel_app PUBLIC vel_common vel_crash vel_browser vel_window vel_conf vel_profiles vel_sync vel_device vel_net
   vel_macros vel_updates vel_lookup vel_platform_launcher vel_platform_desktop vel_tray Qt5::Widgets Qt5::Network)
 
 add_executable(Velclient ${CMAKE_CURRENT_LIST_DIR}/main.cpp ${CMAKE_SOURCE_DIR}/src/resources/resources.qrc)

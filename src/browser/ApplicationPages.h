@@ -15,6 +15,10 @@ public:
     bool contains(const QUrl &url) const;
     bool containsFile(const QString &path) const;
 
+    // The address of a page a page names relative to the application directory
+    // ("/view/testtool/index.html?tab=2"), or an empty address when it is not one of ours.
+    QUrl pageUrl(const QString &relative) const;
+
 private:
     QString m_viewFolder; // canonical, with a trailing "/"
 };

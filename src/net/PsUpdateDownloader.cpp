@@ -2,6 +2,7 @@
 
 #include "common/AppDirectory.h"
 #include "common/LogCategories.h"
+#include "common/WorkingFolder.h"
 #include "package/PackageFormat.h"
 #include "package/PackageUnpacker.h"
 
@@ -22,8 +23,8 @@ PsUpdateDownloader::PsUpdateDownloader(QThread *thread, QString url, QString kin
     qCDebug(lcNet).noquote() << "wangzhi" << url;
     const QString folder = updatesFolder() + kind + QLatin1Char('/');
     const QString path = folder + fileNameFor(url, QStringLiteral("tupdate"));
-    clearFolder(updatesFolder(), path);
-    clearFolder(folder, path);
+    WorkingFolder::clearFiles(updatesFolder(), path);
+    WorkingFolder::clearFiles(folder, path);
     prepareOutput(path);
 }
 

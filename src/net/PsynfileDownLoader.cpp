@@ -1,6 +1,7 @@
 #include "net/PsynfileDownLoader.h"
 
 #include "common/AppDirectory.h"
+#include "common/WorkingFolder.h"
 #include "package/PackageFormat.h"
 #include "package/PackageUnpacker.h"
 
@@ -12,8 +13,8 @@ PsynfileDownLoader::PsynfileDownLoader(QThread *thread, QString url, QString sub
     const QString folder = subFolder.isEmpty() ? AppDirectory::withSlash() + QStringLiteral("tupload/download/")
                                                : AppDirectory::withSlash() + subFolder + QStringLiteral("/url/");
     const QString path = folder + fileNameFor(url, QStringLiteral("tupload"));
-    clearFolder(baseFolder(), path);
-    clearFolder(folder, path);
+    WorkingFolder::clearFiles(baseFolder(), path);
+    WorkingFolder::clearFiles(folder, path);
     prepareOutput(path);
 }
 
@@ -34,7 +35,11 @@ void PsynfileDownLoader::failFatally()
 
 void PsynfileDownLoader::afterFinished()
 {
-    const PackageUnpacker::Result result = PackageUnpacker::unpackSync(output.fileName());
+    QStringList written;
+    const PackageUnpacker::Result result = PackageUnpacker::unpackSync(output.fileName(), &written);
+    // A package that failed part-way may still have replaced some files.
+    if (!written.isEmpty())
+        emit filesReplaced(written);
     if (result) {
         emit unpressFinished();
         return;

@@ -4,7 +4,6 @@
 #include "common/UrlFileName.h"
 #include "package/PackageFormat.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QNetworkRequest>
 #include <QRandomGenerator>
@@ -50,17 +49,6 @@ QString RangedDownloader::fileNameFor(const QString &url, const QString &fallbac
     if (!name.isEmpty())
         return name;
     return QStringLiteral("%1-%2").arg(fallbackPrefix).arg(QRandomGenerator::global()->bounded(RAND_MAX));
-}
-
-void RangedDownloader::clearFolder(const QString &folder, const QString &keep)
-{
-    QDir dir(folder);
-    dir.mkpath(QStringLiteral("."));
-    const QFileInfoList files = dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
-    for (const QFileInfo &file : files) {
-        if (file.absoluteFilePath() != QFileInfo(keep).absoluteFilePath())
-            QFile::remove(file.absoluteFilePath());
-    }
 }
 
 void RangedDownloader::prepareOutput(const QString &path)
@@ -118,6 +106,11 @@ void RangedDownloader::keepHead(const char *data, qint64 size)
 
 void RangedDownloader::start()
 {
+    // A downloader that was refused a place for its file fails without asking the network.
+    if (output.fileName().isEmpty()) {
+        failFatally();
+        return;
+    }
     sendRequest();
 }
 
@@ -130,6 +123,7 @@ void RangedDownloader::sendRequest()
     request.setTransferTimeout(stallTimeoutMs);
     if (reply)
         reply->deleteLater();
+    replyBodyReceived = 0;
     reply = manager.get(request);
     connect(reply, &QNetworkReply::downloadProgress, this, &RangedDownloader::partFinished);
     connect(reply, &QNetworkReply::errorOccurred, this, &RangedDownloader::partFailed);
@@ -197,6 +191,7 @@ bool RangedDownloader::appendArrived()
             return false;
         output.write(chunk.constData(), got);
         already += got;
+        replyBodyReceived += got;
     }
     return true;
 }
@@ -258,7 +253,19 @@ void RangedDownloader::replyFinished()
 {
     if (!reply || reply->error() != QNetworkReply::NoError || !acceptStatus() || !appendArrived())
         return;
+    // A connection closed early can end a reply without an error (seen under load): the file is
+    // then incomplete, and kept for resuming like after any broken connection.
+    if (bodyCutShort()) {
+        partFailed(QNetworkReply::RemoteHostClosedError);
+        return;
+    }
     finish();
+}
+
+bool RangedDownloader::bodyCutShort() const
+{
+    const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
+    return announced.isValid() && replyBodyReceived < announced.toLongLong();
 }
 
 void RangedDownloader::finish()

@@ -46,8 +46,6 @@ protected:
 
     // The file name the URL gives, or the fallback prefix with a random number.
     static QString fileNameFor(const QString &url, const QString &fallbackPrefix);
-    // Removes the regular files directly in folder except `keep`, and creates the folder.
-    static void clearFolder(const QString &folder, const QString &keep);
     // Sets the output file and cuts what is on disk back to whole parts.
     void prepareOutput(const QString &path);
 
@@ -80,10 +78,14 @@ private:
     void keepHead(const char *data, qint64 size);
     void finish();
 
+    // Whether the reply ended before the body its Content-Length announced had arrived.
+    bool bodyCutShort() const;
+
     int stallTimeoutMs = DefaultStallTimeoutMs;
     QByteArray chunk;
     // The file's first bytes, for sizeLimit().
     QByteArray head;
     // Where the current reply's body starts in the file (when the server honours the range).
     qint64 replyStart = 0;
+    qint64 replyBodyReceived = 0; // body bytes of the current reply written to the file
 };

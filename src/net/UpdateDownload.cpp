@@ -1,21 +1,20 @@
 #include "net/UpdateDownload.h"
 
+#include "net/DownloadThread.h"
 #include "net/PsUpdateDownloader.h"
-
-#include <QThread>
 
 namespace UpdateDownload {
 
-PsUpdateDownloader *create(const QString &url, const QString &kind, int stallTimeoutMs, const QString &installedVersion)
+PsUpdateDownloader *create(QObject *owner, const QString &url, const QString &kind, int stallTimeoutMs,
+                           const QString &installedVersion)
 {
-    auto *thread = new QThread;
-    auto *downloader = new PsUpdateDownloader(thread, url, kind, installedVersion);
+    auto *download = new DownloadThread(owner);
+    auto *downloader = new PsUpdateDownloader(download->workerThread(), url, kind, installedVersion);
     if (stallTimeoutMs > 0)
         downloader->setStallTimeout(stallTimeoutMs);
-    QObject::connect(downloader, &PsUpdateDownloader::unpressFinished, thread, &QThread::quit);
-    QObject::connect(downloader, &RangedDownloader::downLoadFailed, thread, &QThread::quit);
-    QObject::connect(thread, &QThread::finished, downloader, &QObject::deleteLater);
-    QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    download->adopt(downloader);
+    QObject::connect(downloader, &PsUpdateDownloader::unpressFinished, download, &QObject::deleteLater);
+    QObject::connect(downloader, &RangedDownloader::downLoadFailed, download, &QObject::deleteLater);
     return downloader;
 }
 

@@ -236,11 +236,9 @@ void updateDlg::on_uninstallButton_clicekd()
 
 void updateDlg::startDownload(const QString &url, const QString &kind)
 {
-    downloader = UpdateDownload::create(url, kind, m_stallTimeoutMs, InstalledVersions::of(m_conf, kind));
-    downloadThread = downloader->thread();
-    // The downloader deletes itself on its own thread once it is done, maybe before its last
-    // signals are handled here (sender() is then null): each download is known by the pointer
-    // taken now, which is never followed.
+    downloader = UpdateDownload::create(this, url, kind, m_stallTimeoutMs, InstalledVersions::of(m_conf, kind));
+    // The downloader may be gone before its last signals are handled here (sender() is then
+    // null): each download is known by the pointer taken now, which is never followed.
     const QObject *key = downloader;
     // Counted down before the kind's own slot runs (connected first, so called first).
     connect(downloader, &PsUpdateDownloader::unpressFinished, this, [this, key] { downloadEnded(key); });

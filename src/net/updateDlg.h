@@ -17,7 +17,6 @@ class QLabel;
 class QProgressBar;
 class QPushButton;
 class QStackedWidget;
-class QThread;
 class PsUpdateDownloader;
 
 // The update dialog: offers the update, downloads every item of the server's deployment list at
@@ -117,7 +116,6 @@ private:
 
     QJsonObject ret;
     QStringList deployment;
-    QThread *downloadThread = nullptr;
     PsUpdateDownloader *downloader = nullptr;
 
     FirmwareFlasher *m_flasher = nullptr;

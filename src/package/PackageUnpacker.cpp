@@ -95,7 +95,7 @@ Result unpackUpdate(const QString &packagePath, const QString &kind, const QStri
     return result;
 }
 
-Result unpackSync(const QString &packagePath)
+Result unpackSync(const QString &packagePath, QStringList *written)
 {
     PackageReader reader;
     Result failure;
@@ -116,6 +116,8 @@ Result unpackSync(const QString &packagePath)
         QString error;
         if (!writeFileAtomically(target, reader.data(entry), &error))
             return logFailure(QStringLiteral("Can't open '%1' for read..\n").arg(target));
+        if (written)
+            written->append(target);
     }
     QFile::remove(packagePath);
     Result result;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // Unpacks a downloaded package. Every failure is logged and returns false; nothing of the package
 // is written unless the whole package checks out, and nothing at all (no folder cleared, nothing
@@ -28,7 +29,7 @@ struct Result {
 Result unpackUpdate(const QString &packagePath, const QString &kind, const QString &installedVersion = QString());
 
 // Sync package: each file is written to the application directory under its name; the package
-// file is removed.
-Result unpackSync(const QString &packagePath);
+// file is removed. *written receives the full path of every file written, in package order.
+Result unpackSync(const QString &packagePath, QStringList *written = nullptr);
 
 } // namespace PackageUnpacker

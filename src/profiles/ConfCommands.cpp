@@ -36,6 +36,15 @@ void ConfCommands::registerShortcutsFromConf()
         m_testToolRegistered = m_effects.registerTestTool(conf.value(kTestTool));
 }
 
+void ConfCommands::confFileReplaced()
+{
+    m_store.reload();
+    const ConfStore::ConfMap conf = m_store.getConfMap();
+    if (conf.contains(kAutoStart))
+        applySideEffect(kAutoStart, conf.value(kAutoStart));
+    registerShortcutsFromConf();
+}
+
 void ConfCommands::getConf(const CommandArgs &, const CallbackPtr &callback)
 {
     const ConfStore::ConfMap conf = m_store.getConfMap();

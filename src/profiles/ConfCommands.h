@@ -14,6 +14,9 @@ public:
 
     // Start-up: registers the shortcuts whose keys conf.xml names and remembers the results.
     void registerShortcutsFromConf();
+    // conf.xml was replaced on disk: the store reads it again, and autostart and the shortcuts
+    // follow the new settings.
+    void confFileReplaced();
 
     void getConf(const CommandArgs &args, const CallbackPtr &callback);
     void setConf(const CommandArgs &args, const CallbackPtr &callback);

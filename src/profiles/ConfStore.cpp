@@ -43,6 +43,20 @@ void ConfStore::load(const ClientIdentity &identity)
 {
     if (m_filePath.isEmpty())
         m_filePath = defaultPath();
+    readFile(identity.macAddress(), identity.ipAddress());
+}
+
+void ConfStore::reload()
+{
+    const QString macAddress = confMap.value(QStringLiteral("MacAddress"));
+    const QString ipAddress = confMap.value(QStringLiteral("IpAddress"));
+    confMap.clear();
+    confText.clear();
+    readFile(macAddress, ipAddress);
+}
+
+void ConfStore::readFile(const QString &macAddress, const QString &ipAddress)
+{
     pugi::xml_document document;
     if (!document.load_file(QFile::encodeName(m_filePath).constData(), pugi::parse_default, pugi::encoding_auto)
         || XmlDepth::height(document) > XmlDepth::limit)
@@ -51,8 +65,8 @@ void ConfStore::load(const ClientIdentity &identity)
     confMap.clear();
     for (const pugi::xml_attribute &attribute : document.child("root").child("client").attributes())
         confMap.insert(QString::fromUtf8(attribute.name()), QString::fromUtf8(attribute.value()));
-    confMap.insert(QStringLiteral("MacAddress"), identity.macAddress());
-    confMap.insert(QStringLiteral("IpAddress"), identity.ipAddress());
+    confMap.insert(QStringLiteral("MacAddress"), macAddress);
+    confMap.insert(QStringLiteral("IpAddress"), ipAddress);
     qCDebug(lcProfiles).noquote() << "g_conf=========" << confMap;
 
     confText = readConfText(m_filePath, document);

@@ -37,6 +37,9 @@ public:
     // Reads the file once at start. A missing or malformed file, or one nested deeper than the
     // XML depth limit, leaves map and text empty.
     void load(const ClientIdentity &identity);
+    // The file was replaced behind the store's back: map and text are read from it again, as a
+    // start would (the identity values stay). A file that does not parse leaves both empty.
+    void reload();
 
     ConfMap getConfMap() const { return confMap; }
     QString getConfValue(const QString &key) const { return confMap.value(key); }
@@ -58,6 +61,8 @@ public:
     QString filePath() const { return m_filePath; }
 
 private:
+    void readFile(const QString &macAddress, const QString &ipAddress);
+
     QString m_filePath;
     ConfMap confMap;
     QString confText;

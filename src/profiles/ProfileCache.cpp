@@ -1,6 +1,7 @@
 #include "profiles/ProfileCache.h"
 
 #include "common/Log.h"
+#include "common/SameFile.h"
 #include "common/XmlText.h"
 #include "profiles/ProfileRoundTrip.h"
 #include "profiles/ProfileText.h"
@@ -98,6 +99,17 @@ bool ProfileCache::flushProfiles()
         dirtyProfiles.removeFirst();
     }
     return true;
+}
+
+void ProfileCache::forget(const QStringList &replacedPaths)
+{
+    const QStringList cached = profileCache.keys();
+    for (const QString &path : cached) {
+        if (isAmongFiles(path, replacedPaths)) {
+            profileCache.remove(path);
+            dirtyProfiles.removeAll(path);
+        }
+    }
 }
 
 ProfileCache::Entry *ProfileCache::entry(const QString &fullPath)

@@ -89,8 +89,7 @@ void Register::startPageDownload()
     // Another lookup may have installed it meanwhile.
     if (QDir(ProductRecord::pageFolder(m_pageName)).exists())
         return end();
-    packageDownloader = UpdateDownload::create(m_pageUrl, QStringLiteral("html"));
-    packageThread = packageDownloader->thread();
+    packageDownloader = UpdateDownload::create(this, m_pageUrl, QStringLiteral("html"));
     connect(packageDownloader, &PsUpdateDownloader::unpressFinished, this, &Register::on_htmlPackageDownLoadFinished);
     connect(packageDownloader, &RangedDownloader::downLoadFailed, this, &Register::on_htmlPackageDownLoadFailed);
     UpdateDownload::start(packageDownloader);
@@ -99,9 +98,8 @@ void Register::startPageDownload()
 void Register::on_htmlPackageDownLoadFinished(QString)
 {
     VLOG(kSource, QStringLiteral("on_htmlPackageDownLoadFinished"));
-    // The download's thread and downloader have removed themselves.
+    // The download's thread and downloader remove themselves.
     packageDownloader = nullptr;
-    packageThread = nullptr;
     m_installer = new HtmlPackageInstaller(this);
     connect(m_installer, &HtmlPackageInstaller::finished, this, [this] {
         emit pageInstalled();
@@ -114,7 +112,6 @@ void Register::on_htmlPackageDownLoadFailed()
 {
     VLOG(kSource, QStringLiteral("on_htmlPackageDownLoadFailed"));
     packageDownloader = nullptr;
-    packageThread = nullptr;
     end();
 }
 

@@ -9,7 +9,6 @@ class ConfStore;
 class HtmlPackageInstaller;
 class HttpRequestWorker;
 class PsUpdateDownloader;
-class QThread;
 
 // One product-information lookup: asks the vendor API server about a device, writes its product
 // record into conf.xml and, when the device's page folder is missing, downloads and installs its
@@ -52,7 +51,6 @@ private:
     HttpRequestWorker *lookupWorker = nullptr;
     DeviceEntry deviceEntry;
     QString deviceId;
-    QThread *packageThread = nullptr;
     PsUpdateDownloader *packageDownloader = nullptr;
     HtmlPackageInstaller *m_installer = nullptr;
     QString m_pageUrl;

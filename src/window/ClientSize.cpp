@@ -1,5 +1,7 @@
 #include "window/ClientSize.h"
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <QStringList>
 
 QSize parseClientSize(const QString &value, const QSize &fallback)
@@ -15,4 +17,9 @@ QSize fitStartSize(const QSize &wanted, const QSize &workArea, const QSize &mini
 {
     const QSize floor = minimum.boundedTo(workArea);
     return wanted.boundedTo(workArea).expandedTo(floor);
+}
+
+QSize fitToPrimaryScreen(const QSize &wanted, const QSize &minimum)
+{
+    return fitStartSize(wanted, QGuiApplication::primaryScreen()->availableGeometry().size(), minimum);
 }

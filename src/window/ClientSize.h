@@ -11,3 +11,6 @@ QSize parseClientSize(const QString &value, const QSize &fallback = QSize(800, 6
 // store any size, and a huge window can exhaust the X server's memory), no smaller than the
 // window's base minimum (a window of no size never creates its browser).
 QSize fitStartSize(const QSize &wanted, const QSize &workArea, const QSize &minimum);
+
+// fitStartSize against the work area of the primary screen.
+QSize fitToPrimaryScreen(const QSize &wanted, const QSize &minimum);

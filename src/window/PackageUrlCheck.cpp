@@ -4,10 +4,10 @@
 #include "common/AppDirectory.h"
 #include "common/LogCategories.h"
 #include "common/UrlFileName.h"
+#include "net/DownloadThread.h"
 #include "net/PsynfileDownLoader.h"
 
 #include <QDir>
-#include <QThread>
 
 PackageUrlCheck::PackageUrlCheck(ClientHandler &handler, QObject *parent) : QObject(parent), m_handler(handler)
 {
@@ -23,16 +23,16 @@ void PackageUrlCheck::downloadUrlError(const CommandArgs &args, const CallbackPt
         return;
     }
 
-    // The thread and its downloader delete themselves once the outcome is known.
-    auto *thread = new QThread;
-    auto *loader = new PsynfileDownLoader(thread, url, QString::fromLatin1(kSubFolder));
+    auto *download = new DownloadThread(this);
+    auto *loader = new PsynfileDownLoader(download->workerThread(), url, QString::fromLatin1(kSubFolder));
+    connect(loader, &PsynfileDownLoader::filesReplaced, this, &PackageUrlCheck::filesReplaced);
     connect(loader, &PsynfileDownLoader::unpressFinished, this, &PackageUrlCheck::on_downloadUrlvalid);
     connect(loader, &RangedDownloader::downLoadFailed, this, &PackageUrlCheck::on_downloadUrlInvalid);
-    connect(loader, &PsynfileDownLoader::unpressFinished, thread, &QThread::quit);
-    connect(loader, &RangedDownloader::downLoadFailed, thread, &QThread::quit);
-    connect(thread, &QThread::finished, loader, &QObject::deleteLater);
-    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
-    thread->start();
+    // Once the outcome is known the thread has nothing left to do.
+    connect(loader, &PsynfileDownLoader::unpressFinished, download, &QObject::deleteLater);
+    connect(loader, &RangedDownloader::downLoadFailed, download, &QObject::deleteLater);
+    download->adopt(loader);
+    download->start();
 }
 
 void PackageUrlCheck::on_downloadUrlvalid()

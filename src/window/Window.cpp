@@ -1,14 +1,18 @@
 #include "window/Window.h"
 
+#include "browser/ApplicationPages.h"
 #include "browser/ClientHandler.h"
 #include "browser/QCefWebView.h"
 #include "common/AppDirectory.h"
 #include "common/GlobalState.h"
 #include "common/Log.h"
 #include "common/LogCategories.h"
+#include "profiles/ConfStore.h"
 #include "profiles/ProfileCache.h"
+#include "window/ClientSize.h"
 #include "window/CommandDispatcher.h"
 #include "window/JsRequest.h"
+#include "window/PopUpViews.h"
 
 #include <QCloseEvent>
 #include <QIcon>
@@ -19,8 +23,9 @@ namespace {
 const char kWindowTitle[] = "Velmora Hub";
 } // namespace
 
-Window::Window(ClientHandler &browser, ProfileCache &profiles, const QSize &size, QWidget *parent)
-    : PsMainWindow(parent), m_browser(browser), m_profiles(profiles),
+Window::Window(ClientHandler &browser, const ConfStore &conf, ProfileCache &profiles, const QSize &size,
+               QWidget *parent)
+    : PsMainWindow(parent), m_browser(browser), m_conf(conf), m_profiles(profiles),
       m_windowRequests(*this, browser)
 {
     if (objectName().isEmpty())
@@ -44,6 +49,8 @@ Window::Window(ClientHandler &browser, ProfileCache &profiles, const QSize &size
     m_view->load(url);
 
     connect(m_view, &QCefWebView::jsMessage, this, &Window::onJsMessage);
+    m_popUps = std::make_unique<PopUpViews>(m_browser, *m_view, *this);
+    connect(m_popUps.get(), &PopUpViews::jsMessage, this, &Window::onJsMessage);
     installEventFilter(this);
 }
 
@@ -151,8 +158,13 @@ void Window::showMouseConf()
 
 void Window::showDebug()
 {
-    // The test-tool view arrives with the pop-up views.
-    qCDebug(lcWindow) << "showDebug: test tool requested";
+    const ConfStore::ConfMap confMap = m_conf.getConfMap();
+    if (confMap.isEmpty())
+        return;
+    const QUrl address = ApplicationPages().pageUrl(confMap.value(QStringLiteral("testToolRurl")));
+    const QSize wanted = parseClientSize(confMap.value(QStringLiteral("testToolSize")));
+    qCDebug(lcWindow).noquote() << "showDebug:" << address.toString();
+    m_popUps->openPopUp(address, fitToPrimaryScreen(wanted, QSize(kBaseMinimumWidth, kBaseMinimumHeight)));
 }
 
 void Window::resizeEvent(QResizeEvent *event)

@@ -6,8 +6,12 @@
 #include "window/MainWindowRequests.h"
 #include "window/PsMainWindow.h"
 
+#include <memory>
+
 class ClientHandler;
 class CommandDispatcher;
+class ConfStore;
+class PopUpViews;
 class ProfileCache;
 class QCefWebView;
 
@@ -18,10 +22,13 @@ class Window : public PsMainWindow
 {
     Q_OBJECT
 public:
-    Window(ClientHandler &browser, ProfileCache &profiles, const QSize &size, QWidget *parent = nullptr);
+    Window(ClientHandler &browser, const ConfStore &conf, ProfileCache &profiles, const QSize &size,
+           QWidget *parent = nullptr);
     ~Window() override;
 
     QCefWebView *view() const { return m_view; }
+    // The pop-up views; their pages' requests reach onJsMessage like the main page's.
+    PopUpViews &popUps() const { return *m_popUps; }
 
     // The first show after start-up: hidden and minimised with -autostart, shown otherwise.
     void firstShow(bool autostart);
@@ -43,6 +50,7 @@ public slots:
     void onshowWidget();
     void oncloseApp();
     void showMouseConf();
+    // The test tool ("testToolRurl", "testToolSize" of the settings) in a pop-up view.
     void showDebug();
     // Kept from the runtime's interface; nothing connects them.
     void finishLoading(bool ok);
@@ -58,9 +66,11 @@ private:
     void dispatch(const QString &request, const CallbackPtr &callback);
 
     ClientHandler &m_browser;
+    const ConfStore &m_conf;
     const CommandDispatcher *m_commands = nullptr;
     QList<QPair<QString, CallbackPtr>> m_waitingRequests;
     ProfileCache &m_profiles;
     QCefWebView *m_view = nullptr;
     MainWindowRequests m_windowRequests;
+    std::unique_ptr<PopUpViews> m_popUps;
 };

@@ -21,7 +21,7 @@ namespace {
 
 const QStringList &commandNames()
 {
-    static const QStringList names = CommandList::names() + CommandList::pendingNames();
+    static const QStringList names = CommandList::names();
     return names;
 }
 

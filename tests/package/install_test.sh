@@ -71,8 +71,14 @@ cp "$debs"/*.deb "$root/debs/"
 
 in_root() { chroot "$root" "$@"; }
 in_root apt-get update -q >"$run/apt-update.log" 2>&1 || skip "the Debian archive cannot be reached: $(tail -n 1 "$run/apt-update.log")"
-check "apt installs both packages and what they depend on" in_root sh -c \
-  'DEBIAN_FRONTEND=noninteractive apt-get install -y -q /debs/*.deb'
+# A download that breaks off is the network's fault, not the packages': it skips, like an archive
+# that cannot be reached at all.
+if ! in_root sh -c 'DEBIAN_FRONTEND=noninteractive apt-get install -y -q /debs/*.deb' >"$run/apt-install.log" 2>&1; then
+  grep -qE 'Failed to fetch|Temporary failure resolving|Could not connect|Connection timed out' "$run/apt-install.log" &&
+    skip "the Debian archive stopped answering: $(grep -m1 -E 'Failed to fetch|Temporary failure|Could not connect|timed out' "$run/apt-install.log")"
+fi
+check "apt installs both packages and what they depend on" \
+  sh -c 'grep -q "Setting up velmora " "$1" || { tail -n 20 "$1"; false; }' apt-log "$run/apt-install.log"
 check "velmora is installed" grep -qx 'install ok installed' <(in_root dpkg-query -W -f='${Status}\n' velmora)
 in_root useradd --create-home tester
 

@@ -51,6 +51,30 @@ QString jsString(const QString &text)
     return QString::fromUtf8(QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact)).mid(1).chopped(1);
 }
 
+// A promise of the answer to one bridge request: {ok, text}, {ok: false, code, text} or {none}.
+QString queryScript(const QString &request, int waitMs)
+{
+    return QStringLiteral(
+        "new Promise(function (resolve) {"
+        "  var timer = setTimeout(function () { resolve({none: true}); }, %2);"
+        "  cefQuery({request: %1,"
+        "    onSuccess: function (t) { clearTimeout(timer); resolve({ok: true, text: t}); },"
+        "    onFailure: function (c, m) { clearTimeout(timer); resolve({ok: false, code: c, text: m}); }});"
+        "})").arg(jsString(request)).arg(waitMs);
+}
+
+E2eApp::Answer answerFrom(const QJsonObject &result)
+{
+    E2eApp::Answer answer;
+    if (result.isEmpty() || result.value(QStringLiteral("none")).toBool())
+        return answer;
+    answer.answered = true;
+    answer.ok = result.value(QStringLiteral("ok")).toBool();
+    answer.code = result.value(QStringLiteral("code")).toInt();
+    answer.text = result.value(QStringLiteral("text")).toString();
+    return answer;
+}
+
 } // namespace
 
 QString E2eApp::Answer::summary() const
@@ -147,13 +171,7 @@ bool E2eApp::connectDevTools(int timeoutMs)
     timer.start();
     QString socketUrl;
     while (timer.elapsed() < timeoutMs && m_process.state() == QProcess::Running) {
-        const QString endpoint = QStringLiteral("127.0.0.1:%1").arg(m_port);
-        for (const DevToolsClient::Target &target : DevToolsClient::pageTargets(endpoint)) {
-            if (target.url.contains(QLatin1String("index.html"))) {
-                socketUrl = target.socketUrl;
-                break;
-            }
-        }
+        socketUrl = pageSocketUrl(QStringLiteral("index.html"));
         if (!socketUrl.isEmpty())
             break;
         waitUntil([] { return false; }, 200);
@@ -249,22 +267,30 @@ bool E2eApp::openPage(const QString &address, int timeoutMs)
 
 E2eApp::Answer E2eApp::query(const QString &request, int waitMs)
 {
-    const QString script = QStringLiteral(
-        "new Promise(function (resolve) {"
-        "  var timer = setTimeout(function () { resolve({none: true}); }, %2);"
-        "  cefQuery({request: %1,"
-        "    onSuccess: function (t) { clearTimeout(timer); resolve({ok: true, text: t}); },"
-        "    onFailure: function (c, m) { clearTimeout(timer); resolve({ok: false, code: c, text: m}); }});"
-        "})").arg(jsString(request)).arg(waitMs);
-    const QJsonObject result = eval(script, waitMs + 5000).toObject();
-    Answer answer;
-    if (result.isEmpty() || result.value(QStringLiteral("none")).toBool())
-        return answer;
-    answer.answered = true;
-    answer.ok = result.value(QStringLiteral("ok")).toBool();
-    answer.code = result.value(QStringLiteral("code")).toInt();
-    answer.text = result.value(QStringLiteral("text")).toString();
-    return answer;
+    return answerFrom(eval(queryScript(request, waitMs), waitMs + 5000).toObject());
+}
+
+QString E2eApp::pageSocketUrl(const QString &urlPart)
+{
+    for (const DevToolsClient::Target &target : DevToolsClient::pageTargets(QStringLiteral("127.0.0.1:%1").arg(m_port))) {
+        if (target.url.contains(urlPart))
+            return target.socketUrl;
+    }
+    return QString();
+}
+
+QJsonValue E2eApp::evalIn(const QString &urlPart, const QString &script, int timeoutMs)
+{
+    const QString socketUrl = pageSocketUrl(urlPart);
+    DevToolsClient page;
+    if (socketUrl.isEmpty() || !page.open(QUrl(socketUrl), 5000))
+        return QJsonValue();
+    return page.evaluate(script, timeoutMs);
+}
+
+E2eApp::Answer E2eApp::queryIn(const QString &urlPart, const QString &request, int waitMs)
+{
+    return answerFrom(evalIn(urlPart, queryScript(request, waitMs), waitMs + 5000).toObject());
 }
 
 QJsonArray E2eApp::events(const QString &name)

@@ -68,6 +68,9 @@ public:
     bool openPage(const QString &address, int timeoutMs = 15000);
     // Sends one bridge request from the page and waits for its answer.
     Answer query(const QString &request, int waitMs = 5000);
+    // The same in another page, the first whose address contains `urlPart` (a pop-up view, say).
+    QJsonValue evalIn(const QString &urlPart, const QString &script, int timeoutMs = 10000);
+    Answer queryIn(const QString &urlPart, const QString &request, int waitMs = 5000);
     // Page events recorded by the test page (or installRecorder) under this name, oldest first.
     QJsonArray events(const QString &name);
     // Waits until at least `count` events of that name were recorded; returns them.
@@ -86,6 +89,8 @@ public:
 
 private:
     bool connectDevTools(int timeoutMs);
+    // The DevTools socket of the first page whose address contains `urlPart`; empty when none.
+    QString pageSocketUrl(const QString &urlPart);
     // A shell script at `program` that appends `record` (shell words) to `recordFile`.
     void writeRecorder(const QString &program, const QByteArray &record, const QString &recordFile) const;
 

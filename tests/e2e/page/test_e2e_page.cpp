@@ -431,10 +431,11 @@ private:
         }, 8000);
         if (window.isEmpty())
             return false;
+        // Real key presses (XTest) into the focused dialog: Qt ignores keys sent to a window by event.
         QProcess::execute(QStringLiteral("xdotool"), {"windowfocus", "--sync", window});
-        QProcess::execute(QStringLiteral("xdotool"), {"key", "--window", window, "ctrl+a"});
-        QProcess::execute(QStringLiteral("xdotool"), {"type", "--window", window, "--delay", "20", path});
-        QProcess::execute(QStringLiteral("xdotool"), {"key", "--window", window, "Return"});
+        QProcess::execute(QStringLiteral("xdotool"), {"key", "--clearmodifiers", "ctrl+a"});
+        QProcess::execute(QStringLiteral("xdotool"), {"type", "--delay", "20", path});
+        QProcess::execute(QStringLiteral("xdotool"), {"key", "Return"});
         return true;
     }
 

@@ -93,6 +93,27 @@ private slots:
         QCOMPARE(messages.at(3).toArray(), QJsonArray{QStringLiteral("checkLoadFile,success")});
     }
 
+    void aPackageReplacesAProfileTheProgramHolds()
+    {
+        const QString edit = QStringLiteral("{\"funcname\":\"modifyProfile\",\"filePath\":\"Resources/profiles/synced.xml\","
+                                            "\"xpath\":\"/profile\",\"attribute\":\"name\",\"attributeValue\":\"edited\"}");
+        QCOMPARE(m_app.query(edit).summary(), QStringLiteral("ok:modifyProfile success!"));
+        const QString url = QStringLiteral("http://127.0.0.1:%1/files/good.dat").arg(m_port);
+        m_app.query(QStringLiteral("{\"funcname\":\"downloadUrlError\",\"downloadUrl\":\"%1\"}").arg(url), 300);
+        const QJsonArray messages = m_app.waitForEvents(QStringLiteral("onBrowserMsg"), 5, 20000);
+        QCOMPARE(messages.size(), 5);
+        QCOMPARE(messages.at(4).toArray(), QJsonArray{QStringLiteral("checkLoadFile,success")});
+
+        // The edit held in memory went with the old file: the package's text is read and stays.
+        QCOMPARE(m_app.query(QStringLiteral("{\"funcname\":\"queryProfile\",\"filePath\":\"Resources/profiles/synced.xml\","
+                                            "\"xpath\":\"/profile\"}"))
+                     .summary(),
+                 QStringLiteral("ok:<profile name=\"synced\" />\n"));
+        QCOMPARE(m_app.query(QStringLiteral("{\"funcname\":\"savexml\"}")).summary(), QStringLiteral("ok:save xml success"));
+        QCOMPARE(m_app.readFile(QStringLiteral("Resources/profiles/synced.xml")),
+                 QByteArray("<?xml version=\"1.0\"?>\r\n<profile name=\"synced\" />\r\n"));
+    }
+
 private:
     QTemporaryDir m_files;
     QProcess m_server;

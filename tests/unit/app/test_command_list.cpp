@@ -56,26 +56,21 @@ private slots:
         const QSet<QString> windowRequests{QStringLiteral("minisizeWindow"), QStringLiteral("maxsizeWindow"),
                                            QStringLiteral("restoreWindow")};
         const QStringList built = CommandList::names();
-        const QStringList pending = CommandList::pendingNames();
         const QHash<QString, QString> called = commandsCalledIn(QStringLiteral(VELMORA_VIEW_DIR));
         QVERIFY2(!called.isEmpty(), "no page in view/ names a command");
 
         QStringList unknown;
-        QStringList waiting;
         for (auto it = called.constBegin(); it != called.constEnd(); ++it) {
-            if (built.contains(it.key()) || windowRequests.contains(it.key()))
-                continue;
-            (pending.contains(it.key()) ? waiting : unknown) << it.key() + QStringLiteral(" (") + it.value() + ')';
+            if (!built.contains(it.key()) && !windowRequests.contains(it.key()))
+                unknown << it.key() + QStringLiteral(" (") + it.value() + ')';
         }
-        if (!waiting.isEmpty())
-            qInfo().noquote() << "pages call commands still pending:" << waiting.join(QStringLiteral(", "));
         QVERIFY2(unknown.isEmpty(), qPrintable(QStringLiteral("pages call commands the program lacks: ")
                                                + unknown.join(QStringLiteral(", "))));
     }
 
-    void listsHoldEachNameOnce()
+    void listHoldsEachNameOnce()
     {
-        const QStringList all = CommandList::names() + CommandList::pendingNames();
+        const QStringList all = CommandList::names();
         QCOMPARE(QSet<QString>(all.begin(), all.end()).size(), all.size());
     }
 };

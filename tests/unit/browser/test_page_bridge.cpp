@@ -131,5 +131,9 @@ private slots:
     }
 };
 
-VEL_TEST_MAIN(PageBridgeTest, QApplication)
+int runPageBridgeTests(int argc, char **argv)
+{
+    return runSuite<PageBridgeTest>(argc, argv);
+}
+
 #include "test_page_bridge.moc"

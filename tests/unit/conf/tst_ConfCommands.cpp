@@ -97,6 +97,30 @@ private slots:
         QCOMPARE(bare.effects.calls, QStringList());
     }
 
+    void aReplacedConfFileIsReadAgainWithItsEffects()
+    {
+        Commands c("typical.xml");
+        const QByteArray replacement = "<?xml version=\"1.0\"?>\r\n<root>\r\n\t<client version=\"2.0.0\" "
+                                       "autoStart=\"true\" fastSwitch=\"Ctrl+Alt+F7\" closeFunc=\"closeapp\" />\r\n"
+                                       "</root>\r\n";
+        c.conf.dir.write(QLatin1String(ConfFixture::kConfPath), replacement);
+        c.commands.confFileReplaced();
+        QCOMPARE(c.effects.calls, QStringList({"autoStart:1", "fastSwitch:Ctrl+Alt+F7"}));
+        QCOMPARE(c.getConf(), QStringLiteral("ok:[{\"IpAddress\":\"192.0.2.7\",\"MacAddress\":\"02:00:00:AA:BB:CC\","
+                                             "\"autoStart\":\"true\",\"closeFunc\":\"closeapp\","
+                                             "\"fastSwitch\":\"Ctrl+Alt+F7,1\",\"version\":\"2.0.0\"}]"));
+        // The next edit starts from the new text, not the old one.
+        QCOMPARE(c.run(&ConfCommands::setConf, {{"confKey", "closeFunc"}, {"confValue", "hide"}}),
+                 QStringLiteral("ok:modify conf sucess"));
+        QCOMPARE(c.conf.bytesOnDisk(), QByteArray(replacement).replace("closeapp", "hide"));
+
+        // A replacement that does not parse leaves the program as a start with it would be.
+        c.conf.dir.write(QLatin1String(ConfFixture::kConfPath), "<root>");
+        c.commands.confFileReplaced();
+        QCOMPARE(c.getConf(), QStringLiteral("fail:0:cant find conf.xml"));
+        QCOMPARE(c.conf.store->getConfText(), QString());
+    }
+
     void setConf_data()
     {
         QTest::addColumn<QString>("fixture");

@@ -21,6 +21,7 @@ DownloadWatcher::DownloadWatcher(RangedDownloader *downloader, QThread *thread)
     if (qobject_cast<PsynfileDownLoader *>(downloader)) {
         connect(downloader, SIGNAL(unpressFinished()), this, SLOT(onUnpackedSync()));
         connect(downloader, SIGNAL(packageRefused()), this, SLOT(onRefused()));
+        connect(downloader, SIGNAL(filesReplaced(QStringList)), this, SLOT(onReplaced(QStringList)));
     }
 }
 

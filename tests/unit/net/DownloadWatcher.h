@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 
 class QThread;
 class RangedDownloader;
@@ -27,6 +28,7 @@ public:
     int unpacked = 0;
     int refused = 0; // packageRefused(), of either unpacking class
     QString version;
+    QStringList replaced; // the files an unpacked sync package named
     QList<QPair<qint64, qint64>> parts;
 
 private slots:
@@ -36,6 +38,7 @@ private slots:
     void onUnpacked(const QString &v) { ++unpacked, version = v; }
     void onUnpackedSync() { ++unpacked; }
     void onRefused() { ++refused; }
+    void onReplaced(const QStringList &paths) { replaced += paths; }
 
 private:
     RangedDownloader *m_downloader;

@@ -8,13 +8,16 @@
 #include "package/PackageKeys.h"
 #include "package/PackageSignature.h"
 #include "package/PackageWriter.h"
+#include "net/DownloadThread.h"
 #include "net/PsUpdateDownloader.h"
 #include "net/PsynfileDownLoader.h"
 #include "net/commonFileDownloader.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QJsonObject>
+#include <QPointer>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTest>
@@ -260,6 +263,55 @@ void DownloadersTest::stalledDownloadFails()
     QCOMPARE(app.read(QStringLiteral("downloads/data.bin")).size(), 150000); // kept for resuming
 }
 
+void DownloadersTest::pageFoldersLeavingTheApplicationFailWithoutARequest()
+{
+    TempAppDir app;
+    QTemporaryDir outside;
+    QVERIFY(QFile::link(outside.path(), app.filePath(QStringLiteral("linked"))));
+    VendorServerProcess server;
+    QVERIFY(startServer(server));
+    const struct {
+        const char *folder;
+        const char *path;
+    } rows[] = {{"../", "/files/data.bin"}, {"downloads/../../x", "/files/data.bin"},
+                {"linked", "/files/data.bin"}, {"downloads", "/files/.."}};
+    for (const auto &row : rows) {
+        QCOMPARE(commonFileDownloader::targetPath(server.url(row.path), QLatin1String(row.folder)), QString());
+        auto *thread = new QThread;
+        DownloadWatcher watcher(new commonFileDownloader(thread, server.url(row.path), QLatin1String(row.folder)), thread);
+        QVERIFY(watcher.run());
+        QVERIFY2(watcher.failed == 1 && watcher.finished == 0, row.folder);
+    }
+    QVERIFY(server.requests().isEmpty());
+    QVERIFY(QDir(outside.path()).isEmpty());
+    QCOMPARE(commonFileDownloader::targetPath(server.url("/files/data.bin"), QStringLiteral("a/./b/")),
+             app.filePath(QStringLiteral("a/b/data.bin")));
+}
+
+void DownloadersTest::ownerLettingGoStopsTheDownload()
+{
+    TempAppDir app;
+    VendorServerProcess server;
+    QVERIFY(startServer(server, {QStringLiteral("--stall")}));
+    auto *download = new DownloadThread(nullptr);
+    QPointer<RangedDownloader> downloader =
+        new commonFileDownloader(download->workerThread(), server.url("/files/data.bin"), "downloads");
+    int outcomes = 0;
+    connect(downloader.data(), &RangedDownloader::downLoadFailed, this, [&outcomes] { ++outcomes; });
+    connect(downloader.data(), &RangedDownloader::downLoadFinished, this, [&outcomes] { ++outcomes; });
+    download->adopt(downloader);
+    download->start();
+    QTRY_VERIFY(!server.requests().isEmpty());
+
+    QElapsedTimer timer;
+    timer.start();
+    delete download;
+    QVERIFY(timer.elapsed() < 2000);
+    QVERIFY(downloader.isNull());
+    QTest::qWait(100);
+    QCOMPARE(outcomes, 0);
+}
+
 void DownloadersTest::fallbackNames()
 {
     TempAppDir app;
@@ -358,6 +410,7 @@ void DownloadersTest::syncPackageIsUnpacked()
     QCOMPARE(watcher.unpacked, 1);
     QCOMPARE(watcher.failed, 0);
     QCOMPARE(app.read(QStringLiteral("Resources/profiles/p.xml")), QByteArray("new"));
+    QCOMPARE(watcher.replaced, QStringList{app.filePath(QStringLiteral("Resources/profiles/p.xml"))});
     QVERIFY(!QFileInfo::exists(packagePath));
 }
 

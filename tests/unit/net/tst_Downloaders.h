@@ -23,6 +23,8 @@ private slots:
     void syncFatalPathStaysInsideApplicationDirectory();
     void unwritableOutputFails();
     void stalledDownloadFails();
+    void pageFoldersLeavingTheApplicationFailWithoutARequest();
+    void ownerLettingGoStopsTheDownload();
     void fallbackNames();
     void foldersArePreparedBeforeStart();
     void updatePackageIsUnpacked();

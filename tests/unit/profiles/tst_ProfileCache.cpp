@@ -5,6 +5,7 @@
 #include "profiles/ProfileCommands.h"
 
 #include <QDir>
+#include <QFile>
 #include <QtTest>
 
 namespace {
@@ -151,6 +152,43 @@ private slots:
         QVERIFY(cache.flushProfiles());
         // The comment and the declaration stay: nothing was parsed and written anew.
         QCOMPARE(fixture.app.read("profiles/new.xml"), fixtureBytes(mouseProfile));
+    }
+
+    void replacedFilesAreReadAgainAndTheirEditsNotWrittenBack()
+    {
+        ProfileFixture fixture;
+        for (const char *name : {"profiles/a.xml", "profiles/b.xml"})
+            fixture.app.write(name, smallProfile);
+        QVERIFY(QFile::link(fixture.fullPath("profiles"), fixture.fullPath("linked")));
+        ProfileCache cache;
+        ProfileCommands commands(cache, fixture.picked);
+        fixture.run(commands, "modifyProfile", setId("profiles/a.xml", "7"));
+        fixture.run(commands, "modifyProfile", setId("profiles/b.xml", "7"));
+
+        // a.xml replaced under its own name, b.xml under another path to the same file.
+        const QByteArray replaced = "<p><k id=\"server\"/></p>";
+        for (const char *name : {"profiles/a.xml", "profiles/b.xml"})
+            fixture.app.write(name, replaced);
+        cache.forget({fixture.fullPath("profiles/a.xml"), fixture.fullPath("linked/b.xml")});
+
+        QVERIFY(cache.pendingPaths().isEmpty());
+        QVERIFY(cache.isEmpty());
+        QCOMPARE(fixture.run(commands, "queryProfile", "{\"filePath\":\"profiles/a.xml\",\"xpath\":\"/p/k\"}"),
+                 "ok:<k id=\"server\" />\n");
+        QVERIFY(cache.flushProfiles());
+        QCOMPARE(fixture.app.read("profiles/a.xml"), replaced);
+        QCOMPARE(fixture.app.read("profiles/b.xml"), replaced);
+    }
+
+    void forgettingOtherFilesKeepsTheEdits()
+    {
+        ProfileFixture fixture;
+        fixture.app.write("profiles/a.xml", smallProfile);
+        ProfileCache cache;
+        ProfileCommands commands(cache, fixture.picked);
+        fixture.run(commands, "modifyProfile", setId("profiles/a.xml", "7"));
+        cache.forget({fixture.fullPath("profiles/other.xml"), fixture.fullPath("Resources/profiles/conf.xml")});
+        QCOMPARE(cache.pendingPaths(), QStringList{fixture.fullPath("profiles/a.xml")});
     }
 };
 

@@ -14,7 +14,7 @@ const { clearKeyMap, exportKeyMap, importKeyMap, KEY_MAP_FAILURES } = V.keyMap;
 function backupPanel(model, onKeyMapChanged) {
   const waiting = h('div');
 
-  async function exportKeyMap() {
+  async function exportToFile() {
     const file = await pickFile('save', waiting);
     if (file.status === 'cancelled') return notify('info', t('backup.nothingSaved'));
     if (file.status !== 'ok') return notify('error', describeProblem(file, {}, t('backup.fileDialog')));
@@ -23,7 +23,7 @@ function backupPanel(model, onKeyMapChanged) {
     else notify('error', describeProblem(result, KEY_MAP_FAILURES, t('backup.export')));
   }
 
-  async function importKeyMap() {
+  async function importFromFile() {
     const sure = await confirmDialog({ title: t('backup.import'), text: t('backup.importQuestion'),
                                        confirmText: t('backup.importChoose') });
     if (!sure) return;
@@ -58,8 +58,8 @@ function backupPanel(model, onKeyMapChanged) {
       h('div', { class: 'section-header' }, h('h2', {}, t('backup.title'))),
       h('p', { class: 'muted' }, t('backup.hint')),
       waiting,
-      action('export', 'backup.export', 'backup.exportHint', exportKeyMap),
-      action('import', 'backup.import', 'backup.importHint', importKeyMap),
+      action('export', 'backup.export', 'backup.exportHint', exportToFile),
+      action('import', 'backup.import', 'backup.importHint', importFromFile),
       action('trash', 'backup.clear', 'backup.clearHint', startAgain, 'danger')));
 }
 

@@ -124,7 +124,7 @@ void RangedDownloader::sendRequest()
     if (reply)
         reply->deleteLater();
     replyBodyReceived = 0;
-    reply = manager.get(request);
+    reply = network->get(request);
     connect(reply, &QNetworkReply::downloadProgress, this, &RangedDownloader::partFinished);
     connect(reply, &QNetworkReply::errorOccurred, this, &RangedDownloader::partFailed);
     connect(reply, &QNetworkReply::metaDataChanged, this, &RangedDownloader::partMetaGot);

@@ -28,6 +28,8 @@ public:
     QString outputPath() const { return output.fileName(); }
     // Set before the thread starts.
     void setStallTimeout(int milliseconds) { stallTimeoutMs = milliseconds; }
+    // Where requests go; set before the thread starts. The reply fuzzer answers from memory.
+    void useNetwork(QNetworkAccessManager *network) { this->network = network; }
 
 signals:
     void finishPart(qint64 got, qint64 total);
@@ -60,6 +62,7 @@ protected:
     QString url;
     QString place;
     QNetworkAccessManager manager;
+    QNetworkAccessManager *network = &manager;
     QNetworkReply *reply = nullptr;
     qint64 already = 0;
     qint64 full = 0;

@@ -75,6 +75,10 @@ Result decode(const char *properties, const char *stream, qint64 streamSize, qin
     auto *options = static_cast<lzma_options_lzma *>(filters[0].options);
     options->ext_flags = LZMA_LZMA1EXT_ALLOW_EOPM;
     lzma_set_ext_size(*options, static_cast<uint64_t>(size));
+    // No match reaches further back than the output's start, so a dictionary larger than the
+    // output decodes the same: the header may not make the decoder allocate gigabytes.
+    options->dict_size = static_cast<uint32_t>(
+        std::min<uint64_t>(options->dict_size, std::max<uint64_t>(static_cast<uint64_t>(size), LZMA_DICT_SIZE_MIN)));
 
     out->resize(static_cast<int>(size));
     size_t inUsed = 0;

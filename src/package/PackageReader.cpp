@@ -143,7 +143,10 @@ bool PackageReader::decodePayload(bool hasVersion, const EntryHandler &onEntry)
         return fail(budgetLine());
     LzmaCodec::Progress progress;
     if (onEntry)
-        progress = [&](qint64 decoded) { readEntries(hasVersion, decoded, false, onEntry); };
+        progress = [&](qint64 decoded) {
+            m_handedOutPayload = m_payload;
+            readEntries(hasVersion, decoded, false, onEntry);
+        };
     const LzmaCodec::Result result = LzmaCodec::decode(
         m_package.constData() + PackageFormat::PropertiesOffset, m_package.constData() + PackageFormat::HeaderSize,
         m_package.size() - PackageFormat::HeaderSize, declared, &m_payload, progress);

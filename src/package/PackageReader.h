@@ -60,6 +60,9 @@ private:
     UnpackBudget m_budget;
     QByteArray m_package;
     QByteArray m_payload;
+    // Shares the payload's buffer once files are handed out while decoding: a stream that breaks
+    // later frees the payload, and the views already handed out must stay readable.
+    QByteArray m_handedOutPayload;
     PackageKeys::Verdict m_verdict = PackageKeys::Verdict::Unverified;
     VersionGate m_versionGate;
     bool m_versionRefused = false;

@@ -4,7 +4,7 @@
 // registration.
 // Rules: no more entries than the buffer holds or the library allows; every text ends within its
 // field; the command answers a JSON array of objects, one per listed device, each with its
-// DeviceID; the registry holds one entry per DeviceID of the list.
+// DeviceID; the registry holds one entry per DeviceID of the list (the empty one included).
 #include "FuzzSupport.h"
 
 #include "FakeRizer.h"
@@ -84,13 +84,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     DeviceRegistry registry;
     registry.refresh(items);
-    QSet<QString> ids;
-    for (const DeviceListItem &item : items) {
-        if (!item.DeviceID.isEmpty())
-            ids.insert(item.DeviceID);
-    }
-    if (registry.devices().size() > ids.size())
-        FuzzSupport::fail(kTarget, QStringLiteral("registry holds more devices than the list names"), input);
+    QSet<QString> ids; // an entry without an ID is kept under the empty ID, as the library listed it
+    for (const DeviceListItem &item : items)
+        ids.insert(item.DeviceID);
+    if (registry.devices().size() != ids.size())
+        FuzzSupport::fail(kTarget, QStringLiteral("registry does not hold one device per DeviceID of the list"), input);
     DeviceRegistry::changeBetween({}, registry.devices());
     return 0;
 }

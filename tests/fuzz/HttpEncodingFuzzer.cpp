@@ -77,9 +77,12 @@ void checkHeaderAttribute(const QString &value, const QByteArray &input)
 
 void checkMultipart(const QMap<QString, QString> &vars, const QByteArray &input)
 {
+    // A boundary inside the data is what the random boundary guards against. The key is looked
+    // at as written: its plain form drops bytes, which can join a boundary out of its pieces.
     for (auto it = vars.cbegin(); it != vars.cend(); ++it) {
-        if (it.key().toUtf8().contains(kBoundary) || it.value().toUtf8().contains(kBoundary))
-            return; // a boundary inside the data is what the random boundary guards against
+        const QByteArray writtenKey = HttpEncoding::encodeHeaderAttribute(QStringLiteral("name"), it.key()).toUtf8();
+        if (writtenKey.contains(kBoundary) || it.value().toUtf8().contains(kBoundary))
+            return;
     }
     QList<HttpRequestFile> noFiles;
     const QByteArray body = HttpEncoding::multipartBody(vars, noFiles, kBoundary);

@@ -4,6 +4,7 @@
 # they are) and what earlier runs found (build-fuzz/corpus/<target>/). A finding stops the run with
 # its input in build-fuzz/findings/<target>/ and a non-zero status; the last lines are a table of
 # executions per target. Usage: bash tests/fuzz/run.sh [SECONDS [TARGET...]]
+# With FUZZ_RUNS=N each target runs N executions instead, however long that takes.
 set -euo pipefail
 seconds=${1:-60}
 shift || true
@@ -30,7 +31,9 @@ for target in "${targets[@]}"; do
   dict=()
   [ -f "$root/tests/fuzz/$target.dict" ] && dict=(-dict="$root/tests/fuzz/$target.dict")
   log=$out/findings/$target/run.log
-  if "$out/tests/fuzz/${target}_fuzzer" -max_total_time="$seconds" -max_len="${max_len[$target]}" -timeout=20 \
+  budget=(-max_total_time="$seconds")
+  [ -n "${FUZZ_RUNS:-}" ] && budget=(-runs="$FUZZ_RUNS")
+  if "$out/tests/fuzz/${target}_fuzzer" "${budget[@]}" -max_len="${max_len[$target]}" -timeout=20 \
        -rss_limit_mb=4096 -print_final_stats=1 -artifact_prefix="$out/findings/$target/" "${dict[@]}" \
        "$out/corpus/$target" "$root/tests/fuzz/corpus/$target" >"$log" 2>&1; then
     result=clean

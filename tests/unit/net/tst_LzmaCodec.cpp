@@ -6,6 +6,8 @@
 #include <QRandomGenerator>
 #include <QTest>
 
+#include <malloc.h>
+
 namespace {
 
 QByteArray randomBytes(int size, quint32 seed)
@@ -96,4 +98,20 @@ void LzmaCodecTest::reportsTooSmallOutputArea()
 {
     QByteArray props, stream;
     QCOMPARE(LzmaCodec::encode(randomBytes(10000, 3), 100, &props, &stream), LzmaCodec::OutputFull);
+}
+
+// The header names the dictionary size; a hostile one (4 GiB) must not become an allocation.
+void LzmaCodecTest::dictionaryIsNoLargerThanThePayload()
+{
+    const QByteArray payload = textBytes();
+    QByteArray props, stream, decoded;
+    QCOMPARE(LzmaCodec::encode(payload, payload.size() * 2, &props, &stream), LzmaCodec::Ok);
+    props.replace(1, 4, QByteArray(4, '\xff'));
+    size_t mostMapped = 0;
+    const auto watchMemory = [&](qint64) { mostMapped = std::max(mostMapped, mallinfo2().hblkhd); };
+    QCOMPARE(LzmaCodec::decode(props.constData(), stream.constData(), stream.size(), payload.size(), &decoded,
+                               watchMemory),
+             LzmaCodec::Ok);
+    QCOMPARE(decoded, payload);
+    QVERIFY2(mostMapped < 64u * 1024 * 1024, qPrintable(QString::number(mostMapped)));
 }

@@ -12,4 +12,5 @@ private slots:
     void rejectsStreamsThatDoNotEndAtTheSize();
     void rejectsBadProperties();
     void reportsTooSmallOutputArea();
+    void dictionaryIsNoLargerThanThePayload();
 };

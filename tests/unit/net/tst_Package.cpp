@@ -155,6 +155,24 @@ void PackageTest::lateFaultInLargeUpdateLeavesNothing()
     QVERIFY(!QFileInfo::exists(app.filePath(QStringLiteral("tupdates/html/ready"))));
 }
 
+// Files already handed to the writer when the stream breaks are still being written: the
+// payload they point into must outlive the failure (the sanitizer build shows a use after free).
+void PackageTest::streamBreakingAfterFilesWereHandedOutLeavesNothing()
+{
+    TempAppDir app;
+    LogCapture log;
+    QByteArray container = PackageBytes::container(PackageBytes::payload(QStringLiteral("9"), largeEntries()));
+    container.chop(16);
+    PackageBytes::refreshDigest(container);
+    app.write(kUpdatePackage, container);
+    QVERIFY(!unpack(true, app));
+    QCOMPARE(log.messages().size(), 1);
+    QVERIFY2(log.messages().constFirst().startsWith(QLatin1String("Update Error: could not uncompress lzma")),
+             qPrintable(log.messages().constFirst()));
+    QVERIFY(!QFileInfo::exists(app.filePath(QStringLiteral("tupdates/html/temp"))));
+    QVERIFY(!QFileInfo::exists(app.filePath(QStringLiteral("tupdates/html/ready"))));
+}
+
 void PackageTest::unpacksSyncIntoApplicationDirectory()
 {
     TempAppDir app;

@@ -12,6 +12,7 @@ private slots:
     void reservedAreaIsNotRead();
     void largeUpdateIsWrittenWhileDecoding();
     void lateFaultInLargeUpdateLeavesNothing();
+    void streamBreakingAfterFilesWereHandedOutLeavesNothing();
     void unpacksSyncIntoApplicationDirectory();
     void rejectsBadPackages_data();
     void rejectsBadPackages();

@@ -1,6 +1,7 @@
 #include "common/XmlChars.h"
 
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -106,6 +107,19 @@ std::string stripped(const char *utf8)
     return out;
 }
 
+std::string strippedName(const char *utf8)
+{
+    // What is left must still start a name (the parser took the rest of it as a name already):
+    // "\uFFFE1d" becomes "_1d", not "1d", and an empty name becomes "_".
+    std::string name = stripped(utf8);
+    const unsigned char first = name.empty() ? 0 : static_cast<unsigned char>(name.front());
+    const bool startsName = (first >= 'A' && first <= 'Z') || (first >= 'a' && first <= 'z') || first == '_'
+        || first == ':' || first >= 0x80;
+    if (!startsName)
+        name.insert(0, "_");
+    return name;
+}
+
 QString stripped(const QString &text)
 {
     const QByteArray utf8 = text.toUtf8();
@@ -127,15 +141,25 @@ void stripTree(pugi::xml_node root)
 {
     forEachNode(root, [](pugi::xml_node node) {
         if (!allowed(node.name()))
-            node.set_name(stripped(node.name()).c_str());
+            node.set_name(strippedName(node.name()).c_str());
         if (!allowed(node.value()))
             node.set_value(stripped(node.value()).c_str());
+        std::vector<pugi::xml_attribute> duplicates;
         for (pugi::xml_attribute attribute : node.attributes()) {
-            if (!allowed(attribute.name()))
-                attribute.set_name(stripped(attribute.name()).c_str());
+            if (!allowed(attribute.name())) {
+                const std::string name = strippedName(attribute.name());
+                // Its name now taken by another attribute: XML allows one of each.
+                if (node.attribute(name.c_str())) {
+                    duplicates.push_back(attribute);
+                    continue;
+                }
+                attribute.set_name(name.c_str());
+            }
             if (!allowed(attribute.value()))
                 attribute.set_value(stripped(attribute.value()).c_str());
         }
+        for (const pugi::xml_attribute &duplicate : duplicates)
+            node.remove_attribute(duplicate);
     });
 }
 

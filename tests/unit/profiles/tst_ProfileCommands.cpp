@@ -321,6 +321,12 @@ private slots:
         row("text and reference in a fragment", "modifyProfileEx",
             CommandArgs{{"filePath", "{M}"}, {"xpath", "//title"}, {"subTreeString", "<t>M&#1;a" + forbidden + "in</t>"}},
             "ok:modifyProfileEx success", "queryProfile", titleQuery, "ok:<title>\n\t<t>Main</t>\n</title>\n");
+        // A name must still be one: "\uFFFE1t" becomes "_1t"; an attribute that would repeat a name
+        // beside it goes.
+        row("names in a fragment", "modifyProfileEx",
+            CommandArgs{{"filePath", "{M}"}, {"xpath", "//title"},
+                        {"subTreeString", "<" + QString(QChar(0xFFFE)) + "1t id=\"1\" " + QChar(0xFFFE) + "id=\"2\"/>"}},
+            "ok:modifyProfileEx success", "queryProfile", titleQuery, "ok:<title>\n\t<_1t id=\"1\" />\n</title>\n");
         row("CDATA in a fragment", "modifyProfileEx",
             CommandArgs{{"filePath", "{M}"}, {"xpath", "//title"},
                         {"subTreeString", "<![CDATA[M" + QString(QChar(0x02)) + "ain]]>"}},

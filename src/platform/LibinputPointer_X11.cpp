@@ -8,7 +8,6 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/XInput2.h>
 
-#include <cstring>
 #include <functional>
 
 namespace {
@@ -85,10 +84,10 @@ int setAccelSpeed(double speed)
         const Atom floatType = XInternAtom(display, "FLOAT", False);
         if (!describe(display, device, property, &type, &format, &items) || type != floatType || format != 32)
             return false;
-        // Format 32 travels as longs on the client side; the value is a 32-bit float.
-        long value = 0;
-        const float asFloat = float(qBound(-1.0, speed, 1.0));
-        std::memcpy(&value, &asFloat, sizeof(asFloat));
+        // XInput 2 properties keep their format's size on the client side too (core window
+        // properties widen format 32 to long; these do not): one 32-bit float.
+        float value = float(qBound(-1.0, speed, 1.0));
+        static_assert(sizeof(value) == 4, "a format-32 item is 32 bits");
         XIChangeProperty(display, device, property, floatType, 32, PropModeReplace,
                          reinterpret_cast<unsigned char *>(&value), 1);
         return true;

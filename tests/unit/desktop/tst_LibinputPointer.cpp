@@ -50,7 +50,8 @@ private:
             return QByteArray();
         if (format)
             *format = actualFormat;
-        const QByteArray bytes(reinterpret_cast<const char *>(data), int(items * (actualFormat == 32 ? sizeof(long) : actualFormat / 8)));
+        // XInput 2 hands items in their format's size (format 32: 32 bits, not long).
+        const QByteArray bytes(reinterpret_cast<const char *>(data), int(items * unsigned(actualFormat / 8)));
         XFree(data);
         return bytes;
     }
@@ -81,7 +82,7 @@ private slots:
 
     void init()
     {
-        long zero = 0; // 0.0f
+        float zero = 0.0f;
         publish(kSpeed, atom("FLOAT"), 32, reinterpret_cast<unsigned char *>(&zero), 1);
         const unsigned char adaptive[2] = {1, 0};
         publish(kProfile, XA_INTEGER, 8, adaptive, 2);

@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 #include <QtEndian>
 
+#include <limits>
 #include <thread>
 
 namespace {
@@ -38,7 +39,9 @@ bool skipByteArray(QDataStream &in, qint64 *offset, quint32 *length)
         return false;
     *length = declared == 0xFFFFFFFFu ? 0 : declared;
     *offset = in.device()->pos();
-    if (*length > 0 && in.skipRawData(static_cast<int>(*length)) != static_cast<int>(*length)) {
+    // A length past what an int holds cannot be in the payload (and QIODevice warns about it).
+    const bool fits = *length <= quint32(std::numeric_limits<int>::max());
+    if (*length > 0 && (!fits || in.skipRawData(static_cast<int>(*length)) != static_cast<int>(*length))) {
         in.setStatus(QDataStream::ReadPastEnd);
         return false;
     }

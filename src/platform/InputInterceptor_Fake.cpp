@@ -1,7 +1,5 @@
 #include "platform/InputInterceptor_Fake.h"
 
-#include <QDeadlineTimer>
-#include <QMutexLocker>
 
 FakeInputInterceptor::FakeInputInterceptor(bool opens, const QString &openError)
     : m_opens(opens), m_openError(openError)
@@ -17,13 +15,12 @@ bool FakeInputInterceptor::open(QString *error)
 
 bool FakeInputInterceptor::receive(Stroke *stroke)
 {
-    QMutexLocker lock(&m_mutex);
-    while (m_queue.isEmpty() && !m_woken)
-        m_changed.wait(&m_mutex);
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_changed.wait(lock, [this] { return !m_queue.isEmpty() || m_woken; });
     if (m_woken)
         return false;
     *stroke = m_queue.takeFirst();
-    m_changed.wakeAll();
+    m_changed.notify_all();
     return true;
 }
 
@@ -32,10 +29,10 @@ void FakeInputInterceptor::send(const Stroke &stroke)
     const Passed passed{stroke, Clock::now()};
     std::function<void(const Passed &)> onPass;
     {
-        QMutexLocker lock(&m_mutex);
+        std::unique_lock<std::mutex> lock(m_mutex);
         m_passed.append(passed);
         onPass = m_onPass;
-        m_changed.wakeAll();
+        m_changed.notify_all();
     }
     if (onPass)
         onPass(passed);
@@ -43,43 +40,38 @@ void FakeInputInterceptor::send(const Stroke &stroke)
 
 void FakeInputInterceptor::wake()
 {
-    QMutexLocker lock(&m_mutex);
+    std::unique_lock<std::mutex> lock(m_mutex);
     m_woken = true;
-    m_changed.wakeAll();
+    m_changed.notify_all();
 }
 
 void FakeInputInterceptor::inject(const Stroke &stroke)
 {
-    QMutexLocker lock(&m_mutex);
+    std::unique_lock<std::mutex> lock(m_mutex);
     m_queue.append(stroke);
-    m_changed.wakeAll();
+    m_changed.notify_all();
 }
 
 void FakeInputInterceptor::setOnPass(std::function<void(const Passed &)> onPass)
 {
-    QMutexLocker lock(&m_mutex);
+    std::unique_lock<std::mutex> lock(m_mutex);
     m_onPass = std::move(onPass);
 }
 
 QVector<FakeInputInterceptor::Passed> FakeInputInterceptor::passed() const
 {
-    QMutexLocker lock(&m_mutex);
+    std::unique_lock<std::mutex> lock(m_mutex);
     return m_passed;
 }
 
 bool FakeInputInterceptor::drained() const
 {
-    QMutexLocker lock(&m_mutex);
+    std::unique_lock<std::mutex> lock(m_mutex);
     return m_queue.isEmpty();
 }
 
 bool FakeInputInterceptor::waitForPassed(int count, int timeoutMs) const
 {
-    QDeadlineTimer deadline(timeoutMs);
-    QMutexLocker lock(&m_mutex);
-    while (m_passed.size() < count) {
-        if (!m_changed.wait(&m_mutex, deadline))
-            return m_passed.size() >= count;
-    }
-    return true;
+    std::unique_lock<std::mutex> lock(m_mutex);
+    return m_changed.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return m_passed.size() >= count; });
 }

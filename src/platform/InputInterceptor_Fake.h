@@ -2,12 +2,12 @@
 
 #include "platform/InputInterceptor.h"
 
-#include <QMutex>
 #include <QVector>
-#include <QWaitCondition>
 
 #include <chrono>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 
 // An interceptor for tests and benchmarks: strokes are injected by hand (from any thread), and
 // passed strokes are recorded with the monotonic time they were passed.
@@ -38,8 +38,9 @@ public:
 private:
     const bool m_opens;
     const QString m_openError;
-    mutable QMutex m_mutex;
-    mutable QWaitCondition m_changed;
+    // Standard locks, which ThreadSanitizer sees through (a QWaitCondition's wait is inside Qt).
+    mutable std::mutex m_mutex;
+    mutable std::condition_variable m_changed;
     QVector<Stroke> m_queue;
     QVector<Passed> m_passed;
     std::function<void(const Passed &)> m_onPass;

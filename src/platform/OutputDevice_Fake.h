@@ -2,13 +2,13 @@
 
 #include "platform/OutputDevice.h"
 
-#include <QMutex>
 #include <QStringList>
 #include <QVector>
-#include <QWaitCondition>
 
 #include <chrono>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 
 // An output device for tests and benchmarks: records every report with the monotonic time it
 // arrived, and can be told to refuse them.
@@ -37,8 +37,9 @@ public:
     bool waitForReports(int count, int timeoutMs) const;
 
 private:
-    mutable QMutex m_mutex;
-    mutable QWaitCondition m_wrote;
+    // Standard locks, which ThreadSanitizer sees through (a QWaitCondition's wait is inside Qt).
+    mutable std::mutex m_mutex;
+    mutable std::condition_variable m_wrote;
     QVector<Written> m_written;
     QStringList m_texts;
     int m_error = 0;

@@ -47,7 +47,8 @@ __attribute__((noinline)) void crashByTrap()
     asm volatile("int3");
 }
 
-__attribute__((noinline)) void crashByFpe()
+// The processor's division fault, not the sanitizer build's report of the division.
+__attribute__((noinline, no_sanitize("undefined"))) void crashByFpe()
 {
     volatile int dividend = 7;
     volatile int zero = 0;

@@ -18,6 +18,8 @@
 #include <QCoreApplication>
 #include <QtTest>
 
+#include <mutex>
+
 #include <zlib.h>
 
 namespace {
@@ -134,10 +136,16 @@ private slots:
 
     void plugEventComesFromTheLibrarysThread()
     {
+        // Filled on the library's thread, read here; made before under the lock, so that the
+        // library's thread finds them made (Qt's connection lock is invisible to race checkers).
+        std::mutex seen;
+        std::unique_lock<std::mutex> making(seen);
         QList<quint32> events;
         QList<QThread *> threads;
+        making.unlock();
         connect(m_handler.get(), &devices_handler::libraryEvent, this,
                 [&](quint32 event) {
+                    std::lock_guard<std::mutex> lock(seen);
                     events.append(event);
                     threads.append(QThread::currentThread());
                 },
@@ -145,7 +153,12 @@ private slots:
 
         QCOMPARE(control("plug VM310-0001"), QStringLiteral("ok"));
 
-        QTRY_COMPARE(events.size(), 5);
+        const auto eventCount = [&] {
+            std::lock_guard<std::mutex> lock(seen);
+            return events.size();
+        };
+        QTRY_COMPARE(eventCount(), 5);
+        std::lock_guard<std::mutex> lock(seen);
         for (int i = 0; i < events.size(); ++i) {
             QCOMPARE(events.at(i) & 0xFFFF, 1u);
             QVERIFY(threads.at(i) != QThread::currentThread());

@@ -209,8 +209,8 @@ private slots:
     // device's quick settings when pressed anywhere.
     void deviceShortcutOpensQuickSettings()
     {
-        if (!m_app.query(QStringLiteral("{\"funcname\":\"getHotKey\"}"), 3000).answered)
-            QSKIP("the program does not answer \"getHotKey\" yet");
+        QVERIFY2(m_app.query(QStringLiteral("{\"funcname\":\"getHotKey\"}"), 3000).answered,
+                 "the program does not answer \"getHotKey\"");
         QVERIFY(m_app.openPage(QStringLiteral("device/VK870/index.html")));
         QVERIFY(m_page.click(QStringLiteral("[data-field=hotkey] .button"), QStringLiteral("Change")));
         m_page.pressKeys(QStringLiteral("ctrl+alt+h"));
@@ -218,8 +218,8 @@ private slots:
         QVERIFY(m_page.waitFor(QStringLiteral("document.querySelector('[data-field=hotkey] .badge.ok') !== null")));
 
         QProcess::execute(QStringLiteral("xdotool"), {"key", "ctrl+alt+h"});
-        if (!E2eApp::waitUntil([&] { return m_app.pageTargets().join(' ').contains("VK870/seting.html"); }, 10000))
-            QSKIP("pressing the device's shortcut opened no pop-up: the program does not open pop-up views yet");
+        QVERIFY2(E2eApp::waitUntil([&] { return m_app.pageTargets().join(' ').contains("VK870/seting.html"); }, 10000),
+                 "pressing the device's shortcut opened no pop-up");
     }
 
     // Macros on other makers' keyboards and mice are switched on and off from the main page, and
@@ -231,8 +231,8 @@ private slots:
         QVERIFY(m_page.click(QStringLiteral("#view-devices input[role=switch]")));
         QString said;
         E2eApp::waitUntil([&] { return !(said = m_page.toastText()).isEmpty(); }, 15000);
-        if (said.contains(QLatin1String("did not answer")) || said.contains(QLatin1String("Macros cannot")))
-            QSKIP(qPrintable(QStringLiteral("the program does not switch macros on here: ") + said));
+        QVERIFY2(!said.contains(QLatin1String("did not answer")) && !said.contains(QLatin1String("Macros cannot")),
+                 qPrintable(QStringLiteral("the program does not switch macros on: ") + said));
         QVERIFY2(said.contains(QLatin1String("are on")), qPrintable(said));
         QVERIFY2(m_page.confHolds("keyMapping=\"true\""), m_page.conf().constData());
         QVERIFY(m_page.click(QStringLiteral("#view-devices input[role=switch]")));
@@ -347,8 +347,8 @@ private slots:
     // them and the editor shows them again.
     void recordedMacroReadsBack()
     {
-        if (!m_app.query(QStringLiteral("{\"funcname\":\"stopRecord\"}"), 3000).answered)
-            QSKIP("the program does not answer \"stopRecord\" yet, so recording cannot run");
+        QVERIFY2(m_app.query(QStringLiteral("{\"funcname\":\"stopRecord\"}"), 3000).answered,
+                 "the program does not answer \"stopRecord\", so recording cannot run");
         QVERIFY(m_app.openPage(QStringLiteral("device/VK870/index.html#tab=macros")));
         QVERIFY(m_page.click(QStringLiteral("button"), QStringLiteral("New macro")));
         QVERIFY(m_page.setValue(QStringLiteral(".dialog input[type=text]"), QStringLiteral("Recorded"), "input"));
@@ -385,8 +385,7 @@ private slots:
         const QString file = m_app.filePath(QStringLiteral("exported.pfd"));
         QVERIFY(m_app.openPage(QStringLiteral("device/VM310/index.html#tab=backup")));
         QVERIFY(m_page.click(QStringLiteral("button"), QStringLiteral("Export to a file")));
-        if (!answerFileDialog(QStringLiteral("保存为"), file))
-            QSKIP("no save dialog appeared: the program does not offer \"saveFileDialog\" yet");
+        QVERIFY2(answerFileDialog(QStringLiteral("保存为"), file), "no save dialog appeared");
         QVERIFY(m_page.waitFor(QStringLiteral("document.querySelector('.toasts').innerText.includes('Macros saved in')")));
         QVERIFY(m_app.readFile(QStringLiteral("exported.pfd")).startsWith(QByteArray::fromHex("0a0b0c0d")));
 

@@ -73,9 +73,10 @@ void ProfileCache::commitProfile(const QString &fullPath, const pugi::xml_docume
 
 bool ProfileCache::copyProfile(const QString &sourcePath, const QString &destinationPath)
 {
-    if (!document(sourcePath))
+    const std::shared_ptr<pugi::xml_document> source = document(sourcePath);
+    if (!source)
         return false;
-    const QString text = cachedText(sourcePath);
+    const QString text = ProfileText::copyText(cachedText(sourcePath), *source);
     loadProfile(destinationPath);
     Entry &destination = profileCache[destinationPath];
     destination = Entry();

@@ -1,5 +1,6 @@
 #include "profiles/ProfileText.h"
 
+#include "common/XmlChars.h"
 #include "common/XmlDepth.h"
 #include "common/XmlText.h"
 
@@ -29,6 +30,11 @@ bool parse(const QString &text, pugi::xml_document *document)
 QString serialize(const pugi::xml_document &document)
 {
     return QString::fromUtf8(XmlText::serialize(document));
+}
+
+QString copyText(const QString &text, const pugi::xml_document &document)
+{
+    return XmlChars::allowed(text.toUtf8().constData()) ? text : serialize(document);
 }
 
 } // namespace ProfileText

@@ -17,5 +17,8 @@ bool parse(const QString &text, pugi::xml_document *document);
 
 // The document saved with one tab per level and pugixml's declaration, read back as UTF-8.
 QString serialize(const pugi::xml_document &document);
+// The text a copy of a profile gets: its text as it stands (a copy keeps the file's layout),
+// unless that holds characters XML 1.0 forbids; then the document written anew without them.
+QString copyText(const QString &text, const pugi::xml_document &document);
 
 } // namespace ProfileText

@@ -32,9 +32,10 @@ void ReparsingProfileStore::commitProfile(const QString &fullPath, const pugi::x
 
 bool ReparsingProfileStore::copyProfile(const QString &sourcePath, const QString &destinationPath)
 {
-    if (!document(sourcePath))
+    const std::shared_ptr<pugi::xml_document> source = document(sourcePath);
+    if (!source)
         return false;
-    m_texts[destinationPath] = m_texts.value(sourcePath);
+    m_texts[destinationPath] = ProfileText::copyText(m_texts.value(sourcePath), *source);
     markDirty(destinationPath);
     return true;
 }

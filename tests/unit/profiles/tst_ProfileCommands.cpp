@@ -338,6 +338,23 @@ private slots:
             "ok:<c x=\"1\" />\n");
     }
 
+    // A profile given with characters XML 1.0 forbids is written anew, without them, when it is
+    // copied; a copy of a clean one keeps its text as it stands.
+    void copyOfAProfileLosesForbiddenCharacters()
+    {
+        ProfileFixture fixture;
+        fixture.app.write(QStringLiteral("profiles/odd.xml"),
+                          QByteArray("<?xml version=\"1.0\"?>\n<profile>\n\t<k v=\"a\xef\xbf\xbe" "b\" />\n</profile>\n"));
+        ProfileCache cache;
+        ProfileCommands commands(cache, fixture.picked);
+        QCOMPARE(fixture.run(commands, "resetProfile",
+                             CommandArgs{{"srcFilePath", "profiles/odd.xml"}, {"desFilePath", "profiles/copy.xml"}}),
+                 QStringLiteral("ok:resetProfile success"));
+        QCOMPARE(fixture.run(commands, "savexml", CommandArgs{}), QStringLiteral("ok:save xml success"));
+        const QByteArray written = fixture.app.read(QStringLiteral("profiles/copy.xml"));
+        QVERIFY2(written.contains("<k v=\"ab\" />") && !written.contains("\xef\xbf\xbe"), written.constData());
+    }
+
     void forbiddenCharactersAreDropped()
     {
         ProfileFixture fixture;

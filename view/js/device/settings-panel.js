@@ -13,58 +13,58 @@ function optionText(option) {
   return option.textKey ? t(option.textKey, option.params) : option.text;
 }
 
-function fieldValue(bytes, spec) {
-  return spec.type === 'word' ? (bytes[spec.index] << 8) | bytes[spec.index + 1] : bytes[spec.index];
+function fieldValue(bytes, definition) {
+  return definition.type === 'word' ? (bytes[definition.index] << 8) | bytes[definition.index + 1] : bytes[definition.index];
 }
 
-function withValue(bytes, spec, value) {
+function withValue(bytes, definition, value) {
   const next = bytes.slice();
-  if (spec.type === 'word') {
-    next[spec.index] = (value >> 8) & 0xff;
-    next[spec.index + 1] = value & 0xff;
+  if (definition.type === 'word') {
+    next[definition.index] = (value >> 8) & 0xff;
+    next[definition.index + 1] = value & 0xff;
   } else {
-    next[spec.index] = value & 0xff;
+    next[definition.index] = value & 0xff;
   }
   return next;
 }
 
 // One control for one field; onChange(value) with the new number.
-function fieldControl(spec, value, onChange, disabled) {
+function fieldControl(definition, value, onChange, disabled) {
   const labelId = uid('label');
   const controlId = uid('control');
-  const label = t(spec.labelKey);
-  const hint = spec.hintKey ? t(spec.hintKey) : null;
-  const known = spec.options ? spec.options.some((option) => option.value === value) : true;
+  const label = t(definition.labelKey);
+  const hint = definition.hintKey ? t(definition.hintKey) : null;
+  const known = definition.options ? definition.options.some((option) => option.value === value) : true;
   const unknownHint = known ? hint : t('setting.unknownValue', { value });
   let control;
-  if (spec.type === 'choice') {
+  if (definition.type === 'choice') {
     const group = segmented({ name: controlId, labelledBy: labelId, value,
-                              options: spec.options.map((option) => ({ value: option.value, text: optionText(option) })),
+                              options: definition.options.map((option) => ({ value: option.value, text: optionText(option) })),
                               onChange: (next) => onChange(Number(next)) });
     group.setDisabled(disabled);
     control = group.element;
-  } else if (spec.type === 'list') {
-    const options = spec.options.map((option) => ({ value: option.value, text: optionText(option) }));
+  } else if (definition.type === 'list') {
+    const options = definition.options.map((option) => ({ value: option.value, text: optionText(option) }));
     if (!known) options.unshift({ value, text: t('setting.unknownOption', { value }) });
     control = selectControl({ id: controlId, options, value, onChange: (next) => onChange(Number(next)) });
     control.disabled = disabled;
-  } else if (spec.type === 'toggle') {
+  } else if (definition.type === 'toggle') {
     const toggle = switchControl({ checked: value === 1, text: t(value === 1 ? 'common.on' : 'common.off'),
                                    onChange: (on) => onChange(on ? 1 : 0) });
     toggle.input.id = controlId;
     toggle.input.disabled = disabled;
     control = toggle.element;
   } else {
-    const unit = spec.unit ? ` ${spec.unit}` : '';
-    const slider = rangeControl({ id: controlId, min: spec.min, max: spec.max, step: spec.step || 1,
-                                  value: Math.min(spec.max, Math.max(spec.min, value)),
+    const unit = definition.unit ? ` ${definition.unit}` : '';
+    const slider = rangeControl({ id: controlId, min: definition.min, max: definition.max, step: definition.step || 1,
+                                  value: Math.min(definition.max, Math.max(definition.min, value)),
                                   format: (n) => `${n}${unit}`, onChange });
     slider.input.disabled = disabled;
     control = slider.element;
   }
-  const usesLabelFor = spec.type === 'list' || spec.type === 'level' || spec.type === 'word';
+  const usesLabelFor = definition.type === 'list' || definition.type === 'level' || definition.type === 'word';
   return field({ label, control, hint: unknownHint, labelId, controlId: usesLabelFor ? controlId : null,
-                 name: spec.labelKey });
+                 name: definition.labelKey });
 }
 
 function groupCard(group, io, connected) {
@@ -78,8 +78,8 @@ function groupCard(group, io, connected) {
       replaceChildren(body, h('p', { class: 'muted' }, t('device.reading')));
       return;
     }
-    replaceChildren(body, group.fields.map((spec) => fieldControl(spec, fieldValue(bytes, spec), async (value) => {
-      const next = withValue(bytes, spec, value);
+    replaceChildren(body, group.fields.map((definition) => fieldControl(definition, fieldValue(bytes, definition), async (value) => {
+      const next = withValue(bytes, definition, value);
       status.show('', t('device.writing'));
       const result = await io.write(group.source, next);
       if (result.status === 'ok') {

@@ -1,6 +1,5 @@
 #include "platform/InputInterceptor_Fake.h"
 
-
 FakeInputInterceptor::FakeInputInterceptor(bool opens, const QString &openError)
     : m_opens(opens), m_openError(openError)
 {

@@ -1,6 +1,5 @@
 #include "platform/OutputDevice_Fake.h"
 
-
 int FakeOutputDevice::writeReport(const QByteArray &report)
 {
     const Written written{report, Clock::now()};

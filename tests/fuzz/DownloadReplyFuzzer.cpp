@@ -9,8 +9,7 @@
 //   bits 3-4  the end: clean, a closed connection, a closed connection reported before the last
 //             progress report, a cancelled transfer
 //   bits 5-7  the size of the body's pieces, 1 << (2 * value) bytes
-// A package body's declared payload size is taken modulo 1 MiB, as in the package target: larger
-// ones only cost the sanitizer's allocator time.
+// A package body's declared payload size is bounded (FuzzSupport::boundDeclaredPayload).
 // Rules: every download ends with exactly one outcome (finished, or unpacked, or failed) and
 // nothing after it; a package download never grows past what its header allows.
 #include "FuzzSupport.h"
@@ -27,7 +26,6 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QThread>
-#include <QtEndian>
 
 namespace {
 
@@ -195,11 +193,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     FuzzSupport::emptyFolder(app);
     const QByteArray input = FuzzSupport::bytes(data, size);
     network.response = parse(input.mid(1), data[0]);
-    QByteArray &body = network.response.body;
-    if (body.size() >= PackageFormat::HeaderSize) {
-        char *declared = body.data() + PackageFormat::PayloadSizeOffset;
-        qToLittleEndian<quint32>(qFromLittleEndian<quint32>(declared) % (1024 * 1024), declared);
-    }
+    FuzzSupport::boundDeclaredPayload(&network.response.body);
     network.requests = 0;
     const int kind = (data[0] & 3) % 3;
     const bool resume = data[0] & 4;

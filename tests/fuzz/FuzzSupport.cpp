@@ -1,9 +1,11 @@
 #include "FuzzSupport.h"
 
 #include "common/AppDirectory.h"
+#include "package/PackageFormat.h"
 
 #include <QDir>
 #include <QTemporaryDir>
+#include <QtEndian>
 
 #include <cstdio>
 #include <cstdlib>
@@ -41,6 +43,14 @@ QByteArray bytes(const uint8_t *data, size_t size)
 QList<QByteArray> parts(const uint8_t *data, size_t size, char separator)
 {
     return bytes(data, size).split(separator);
+}
+
+void boundDeclaredPayload(QByteArray *package)
+{
+    if (package->size() < PackageFormat::HeaderSize)
+        return;
+    char *declared = package->data() + PackageFormat::PayloadSizeOffset;
+    qToLittleEndian<quint32>(qFromLittleEndian<quint32>(declared) % (1024 * 1024), declared);
 }
 
 void fail(const char *target, const QString &rule, const QByteArray &input)

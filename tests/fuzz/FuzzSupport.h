@@ -21,6 +21,11 @@ QByteArray bytes(const uint8_t *data, size_t size);
 // The input cut at every `separator`.
 QList<QByteArray> parts(const uint8_t *data, size_t size, char separator);
 
+// A package's declared payload size taken modulo 1 MiB (when the bytes hold a whole header): a
+// larger one costs the sanitizer's allocator milliseconds per input and reaches no other code;
+// the unit tests cover the bounds above it.
+void boundDeclaredPayload(QByteArray *package);
+
 [[noreturn]] void fail(const char *target, const QString &rule, const QByteArray &input = QByteArray());
 
 } // namespace FuzzSupport

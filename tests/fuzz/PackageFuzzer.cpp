@@ -8,9 +8,7 @@
 //   bit 3  an update must be newer than "1.0"
 //   bit 4  the digest is recomputed over the package as given, so that mutated packages get past
 //          the digest to the file writer and the ready folder
-// The declared payload size is taken modulo 1 MiB: a larger one costs the sanitizer's allocator
-// milliseconds per input (a thousandfold slowdown) and reaches no other code; the unit tests
-// cover the bounds above it.
+// The declared payload size is bounded (FuzzSupport::boundDeclaredPayload).
 // Rules: nothing is written outside the application directory; with a key configured, only a
 // package signed with it is unpacked; what an update unpacks lies below its ready folder and no
 // temp folder is left; every share of the unpack budget is given back.
@@ -27,13 +25,11 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QtEndian>
 
 namespace {
 
 const char kTarget[] = "package_fuzzer";
 const QByteArray kSeed(PackageSignature::SeedSize, '\x5a');
-constexpr quint32 kLargestDeclaredPayload = 1024 * 1024;
 
 void write(const QString &path, const QByteArray &bytes)
 {
@@ -70,10 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const bool keyConfigured = mode & 2;
     const bool sign = mode & 4;
     QByteArray package = FuzzSupport::bytes(data + 1, size - 1);
-    if (package.size() >= PackageFormat::HeaderSize) {
-        char *declared = package.data() + PackageFormat::PayloadSizeOffset;
-        qToLittleEndian<quint32>(qFromLittleEndian<quint32>(declared) % kLargestDeclaredPayload, declared);
-    }
+    FuzzSupport::boundDeclaredPayload(&package);
     if (mode & 16 && package.size() >= PackageFormat::HeaderSize)
         package.replace(PackageFormat::DigestOffset, PackageFormat::DigestSize, PackageFormat::digestOf(package));
     if (sign)

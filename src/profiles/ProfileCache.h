@@ -21,14 +21,11 @@ public:
                        const ProfileChanges &changes) override;
     bool copyProfile(const QString &sourcePath, const QString &destinationPath) override;
     bool flushProfiles() override;
+    void forget(const QStringList &replacedPaths) override;
     bool isEmpty() const override { return profileCache.isEmpty(); }
 
     // Paths changed since their last write, in the order of their first change.
     QStringList pendingPaths() const { return dirtyProfiles; }
-
-    // These files were replaced on disk (a sync download, an unpacked package): what the cache
-    // holds for them, pending edits included, is dropped, and the next use reads the new file.
-    void forget(const QStringList &replacedPaths);
 
 private:
     struct Entry {

@@ -273,6 +273,7 @@ void ProfileCommands::saveXmlAs(const CommandArgs &args, const CallbackPtr &call
         const QString exportPath = PagePaths::exportFile(Args::text(args, "desFilePath"), m_picked);
         if (exportPath.isEmpty() || !ProfileExportFile::write(exportPath, xml))
             return replyFailure(callback, 0, saveAsPathFailed);
+        m_store.forget({exportPath});
         replySuccess(callback, QStringLiteral("saveXmlAs success"));
     });
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <pugixml.hpp>
 
@@ -34,5 +35,9 @@ public:
     // Writes every changed profile in the order of its first change. Stops at the first file that
     // cannot be written and returns false; that file and those after it stay pending.
     virtual bool flushProfiles() = 0;
+    // These files were replaced on disk (a sync download, an unpacked package, an export written
+    // over a profile): what the store holds for them, pending edits included, is dropped, and the
+    // next use reads the new file.
+    virtual void forget(const QStringList &replacedPaths) = 0;
     virtual bool isEmpty() const = 0;
 };

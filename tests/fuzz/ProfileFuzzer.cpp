@@ -4,7 +4,8 @@
 // by 0x1E, each a name and "key=value" arguments separated by 0x1F. Paths the commands may name:
 // p.xml (the profile), q.xml (a second one), e.vel (an export file).
 // Rules: both stores give the same answers and write the same files; every profile written still
-// reads back (an edit never leaves a profile unreadable) and holds only characters XML 1.0 allows.
+// reads back (an edit never leaves a profile unreadable) and holds only characters XML 1.0 allows;
+// so does every export file ("saveXmlAs" may name a profile as its destination and replace it).
 #include "FuzzSupport.h"
 
 #include "ReparsingProfileStore.h"
@@ -15,6 +16,7 @@
 #include "common/XmlChars.h"
 #include "profiles/ProfileCache.h"
 #include "profiles/ProfileCommands.h"
+#include "profiles/ProfileExportFile.h"
 #include "profiles/ProfileText.h"
 
 #include <QCoreApplication>
@@ -155,17 +157,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                           input);
     if (cached.files != reference.files)
         FuzzSupport::fail(kTarget, QStringLiteral("files differ"), input);
-    for (const QString &name : {QStringLiteral("p.xml"), QStringLiteral("q.xml")}) {
-        const QByteArray written = cached.files.value(name);
+    const QString cacheFolder = base + QStringLiteral("/cache/");
+    for (auto file = cached.files.cbegin(); file != cached.files.cend(); ++file) {
+        const QString &name = file.key();
+        const QByteArray &written = file.value();
         // Only a profile that read back before may be asked to read back after.
         if (written == (name == QLatin1String("p.xml") ? profile : kSecondProfile))
             continue;
+        QByteArray xml = written;
+        const bool isExport = ProfileExportFile::read(cacheFolder + name, &xml);
+        if (name == QLatin1String("e.vel") && !isExport)
+            FuzzSupport::fail(kTarget, QStringLiteral("e.vel was written but is no export file"), input);
         pugi::xml_document document;
-        if (!ProfileText::parse(QString::fromUtf8(written), &document))
+        if (!ProfileText::parse(QString::fromUtf8(xml), &document))
             FuzzSupport::fail(kTarget, QStringLiteral("%1 was written so that it no longer reads back:\n%2")
-                                           .arg(name, QString::fromUtf8(written)),
+                                           .arg(name, QString::fromUtf8(xml)),
                               input);
-        if (!XmlChars::allowed(written.constData()))
+        if (!XmlChars::allowed(xml.constData()))
             FuzzSupport::fail(kTarget, QStringLiteral("%1 holds characters XML 1.0 forbids").arg(name), input);
     }
     return 0;

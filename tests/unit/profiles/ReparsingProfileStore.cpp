@@ -1,5 +1,6 @@
 #include "ReparsingProfileStore.h"
 
+#include "common/SameFile.h"
 #include "common/XmlText.h"
 #include "profiles/ProfileText.h"
 
@@ -50,6 +51,17 @@ bool ReparsingProfileStore::flushProfiles()
     }
     m_dirty.clear();
     return true;
+}
+
+void ReparsingProfileStore::forget(const QStringList &replacedPaths)
+{
+    const QStringList held = m_texts.keys();
+    for (const QString &path : held) {
+        if (isAmongFiles(path, replacedPaths)) {
+            m_texts.remove(path);
+            m_dirty.removeAll(path);
+        }
+    }
 }
 
 void ReparsingProfileStore::markDirty(const QString &fullPath)

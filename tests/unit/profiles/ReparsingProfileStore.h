@@ -19,6 +19,7 @@ public:
                        const ProfileChanges &changes) override;
     bool copyProfile(const QString &sourcePath, const QString &destinationPath) override;
     bool flushProfiles() override;
+    void forget(const QStringList &replacedPaths) override;
     bool isEmpty() const override { return m_texts.isEmpty(); }
 
     QStringList pendingPaths() const { return m_dirty; }

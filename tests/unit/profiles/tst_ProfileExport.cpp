@@ -66,6 +66,23 @@ private slots:
         QCOMPARE(fixture.run(commands, "queryProfile", lightsQuery), lightsPrinted);
     }
 
+    // The page may name a profile as the export's destination: the export replaces it, and edits
+    // the cache still held for the old profile are not written over the export later.
+    void exportOverAProfileWithPendingEditsStays()
+    {
+        ProfileFixture fixture;
+        ProfileCache cache;
+        ProfileCommands commands(cache, fixture.picked);
+        const char edit[] = R"({"filePath":"{F}","xpath":"//lights","attribute":"speed","attributeValue":"9"})";
+        const char save[] = R"({"srcFilePath":"{M}","desFilePath":"{F}","xpath":"//lights"})";
+        QCOMPARE(fixture.run(commands, "modifyProfile", edit), "ok:modifyProfile success!");
+        QCOMPARE(fixture.run(commands, "saveXmlAs", save), "ok:saveXmlAs success");
+        const QByteArray exported = fixture.app.read(factoryProfile);
+        QCOMPARE(fixture.run(commands, "savexml", "{}"), "ok:save xml success");
+        QCOMPARE(fixture.app.read(factoryProfile), exported);
+        QVERIFY(cache.pendingPaths().isEmpty());
+    }
+
     void importFailures_data()
     {
         QTest::addColumn<QByteArray>("file");

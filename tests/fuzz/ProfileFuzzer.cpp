@@ -165,9 +165,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (written == (name == QLatin1String("p.xml") ? profile : kSecondProfile))
             continue;
         QByteArray xml = written;
-        const bool isExport = ProfileExportFile::read(cacheFolder + name, &xml);
-        if (name == QLatin1String("e.vel") && !isExport)
-            FuzzSupport::fail(kTarget, QStringLiteral("e.vel was written but is no export file"), input);
+        // Any of the three may be an export by now, or a profile (the page names paths freely).
+        ProfileExportFile::read(cacheFolder + name, &xml);
         pugi::xml_document document;
         if (!ProfileText::parse(QString::fromUtf8(xml), &document))
             FuzzSupport::fail(kTarget, QStringLiteral("%1 was written so that it no longer reads back:\n%2")

@@ -38,7 +38,9 @@ void FakeOutputDevice::setOnWrite(std::function<void(const Written &)> onWrite)
 QVector<FakeOutputDevice::Written> FakeOutputDevice::written() const
 {
     std::unique_lock<std::mutex> lock(m_mutex);
-    return m_written;
+    // A copy of its own: a shared one would be detached, or not, by the writing thread's next
+    // append, through a reference count Qt reads without ordering.
+    return QVector<Written>(m_written.cbegin(), m_written.cend());
 }
 
 QStringList FakeOutputDevice::postedTexts() const

@@ -1,5 +1,6 @@
 // The binding against the simulated device library: list, memory, events from the library's own
 // thread, injected failures and the firmware update flow.
+#include "QueuedSpy.h"
 #include "RecordingCallback.h"
 #include "RizerControl.h"
 #include "TestDirs.h"
@@ -183,10 +184,10 @@ private slots:
 
     void dataReportReachesTheBinding()
     {
-        QSignalSpy reports(m_handler.get(), &devices_handler::libraryData);
+        QueuedSpy reports(m_handler.get(), &devices_handler::libraryData);
         m_handler->queryDevices(); // registers the data callback for the first device
         QCOMPARE(control("data " + kKeyboard + " 0102030405060708"), QStringLiteral("ok"));
-        QTRY_COMPARE(reports.size(), 1);
+        QTRY_COMPARE(reports.count(), 1);
         QCOMPARE(reports.at(0).at(0).toByteArray().toHex(), QByteArray("0102030405060708"));
     }
 

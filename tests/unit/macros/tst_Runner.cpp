@@ -1,12 +1,12 @@
 // The macro runner: play types, the repeat period, stopping after the pass in progress, and
 // ending at once with every key released.
 #include "MacroTestSuites.h"
+#include "QueuedSpy.h"
 
 #include "device/MacroPlayer.h"
 #include "device/commandExec.h"
 #include "platform/OutputDevice_Fake.h"
 
-#include <QSignalSpy>
 #include <QThread>
 #include <QtTest>
 
@@ -65,7 +65,7 @@ private slots:
     {
         FakeOutputDevice device;
         RunnerThread run(tasks({{"down", "4"}, {"up", ""}}), &device, 0, 3);
-        QSignalSpy finished(run.runner, &commandExec::taskFinished);
+        QueuedSpy finished(run.runner, &commandExec::taskFinished);
         run.thread.start();
         QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 2000);
         QCOMPARE(device.written().size(), 6);
@@ -89,7 +89,7 @@ private slots:
         QFETCH(bool, empty);
         FakeOutputDevice device;
         RunnerThread run(empty ? QVector<MacroTask>() : tasks({{"down", "4"}}), &device, playType, 2);
-        QSignalSpy finished(run.runner, &commandExec::taskFinished);
+        QueuedSpy finished(run.runner, &commandExec::taskFinished);
         run.thread.start();
         QTest::qWait(150);
         QVERIFY(device.written().isEmpty());
@@ -164,10 +164,10 @@ private slots:
     {
         FakeOutputDevice device;
         RunnerThread run(tasks({{"openUrl", "/tmp/a file.txt"}}), &device, 0, 1);
-        QSignalSpy opened(run.runner, &commandExec::openPathRequested);
+        QueuedSpy opened(run.runner, &commandExec::openPathRequested);
         run.thread.start();
         QTRY_COMPARE_WITH_TIMEOUT(opened.count(), 1, 2000);
-        QCOMPARE(opened.first().first().toString(), QStringLiteral("/tmp/a file.txt"));
+        QCOMPARE(opened.at(0).at(0).toString(), QStringLiteral("/tmp/a file.txt"));
     }
 };
 

@@ -23,6 +23,7 @@ ProfileQueryRunner::ProfileQueryRunner(ProfileStore &store, QObject *parent) : Q
 {
     m_bound.setSingleShot(true);
     connect(&m_bound, &QTimer::timeout, this, &ProfileQueryRunner::boundPassed);
+    connect(this, &ProfileQueryRunner::workerDone, this, &ProfileQueryRunner::jobFinished, Qt::QueuedConnection);
 }
 
 // A thread still at work is abandoned with it: it never reports to this object again.
@@ -58,9 +59,7 @@ void ProfileQueryRunner::select(ProfileSelections selections, Then then)
     m_selections = selections;
     m_then = std::move(then);
     // Called on the worker: only the news crosses over, through the event loop.
-    m_job = m_thread->start(std::move(selections), [this] {
-        QMetaObject::invokeMethod(this, &ProfileQueryRunner::jobFinished, Qt::QueuedConnection);
-    });
+    m_job = m_thread->start(std::move(selections), [this] { emit workerDone(QPrivateSignal()); });
     if (XPathThread::waitFor(m_job, InPlaceWaitMs)) {
         finish();
         return;

@@ -45,6 +45,10 @@ public:
     bool idle() const { return !m_job && m_waiting.isEmpty(); }
     void setBound(int milliseconds) { m_boundMs = milliseconds; }
 
+signals:
+    // Emitted on the worker when its selection is done; taken over to this object's thread.
+    void workerDone(QPrivateSignal);
+
 private:
     void jobFinished();
     void boundPassed();

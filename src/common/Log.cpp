@@ -2,13 +2,13 @@
 
 #include <QDateTime>
 #include <QFile>
-#include <QMutex>
-#include <QMutexLocker>
+
+#include <mutex>
 
 namespace {
 
 struct LogState {
-    QMutex mutex;
+    std::mutex mutex;
     Log::Severity minimum = Log::Severity::Info;
     QString path = QStringLiteral("app.log");
     QFile file;
@@ -38,13 +38,13 @@ namespace Log {
 
 void setMinimumSeverity(Severity severity)
 {
-    QMutexLocker lock(&state().mutex);
+    std::lock_guard<std::mutex> lock(state().mutex);
     state().minimum = severity;
 }
 
 Severity minimumSeverity()
 {
-    QMutexLocker lock(&state().mutex);
+    std::lock_guard<std::mutex> lock(state().mutex);
     return state().minimum;
 }
 
@@ -64,7 +64,7 @@ Severity severityFromText(const QString &text)
 
 void setFilePath(const QString &path)
 {
-    QMutexLocker lock(&state().mutex);
+    std::lock_guard<std::mutex> lock(state().mutex);
     state().file.close();
     state().path = path;
 }
@@ -72,7 +72,7 @@ void setFilePath(const QString &path)
 void write(Severity severity, const char *source, int line, const QString &text)
 {
     LogState &s = state();
-    QMutexLocker lock(&s.mutex);
+    std::lock_guard<std::mutex> lock(s.mutex);
     if (s.minimum == Severity::Disable || severity < s.minimum)
         return;
     if (!s.file.isOpen()) {

@@ -4,7 +4,6 @@
 #include "device/TimingThreads.h"
 #include "platform/InputInterceptor.h"
 
-#include <QMutexLocker>
 #include <QThread>
 
 namespace {
@@ -34,7 +33,7 @@ DEVICE_FILTER::~DEVICE_FILTER() = default;
 
 void DEVICE_FILTER::setKeyMaps(std::shared_ptr<const KeyMapSet> maps)
 {
-    QMutexLocker lock(&m_mapsMutex);
+    std::lock_guard<std::mutex> lock(m_mapsMutex);
     m_maps = std::move(maps);
 }
 
@@ -63,7 +62,7 @@ void DEVICE_FILTER::handle(const Stroke &stroke)
 {
     std::shared_ptr<const KeyMapSet> maps;
     {
-        QMutexLocker lock(&m_mapsMutex);
+        std::lock_guard<std::mutex> lock(m_mapsMutex);
         maps = m_maps;
     }
     const bool keyboard = stroke.kind == Stroke::Kind::Keyboard;

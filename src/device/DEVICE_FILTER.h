@@ -3,11 +3,11 @@
 #include "device/BoundKeyTracker.h"
 #include "device/KeyMapSet.h"
 
-#include <QMutex>
 #include <QObject>
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 
 class InputInterceptor;
 class QThread;
@@ -49,7 +49,7 @@ private:
     std::atomic<bool> m_stopRequested{false};
     std::atomic<bool> m_keyboardFlag{false};
     std::atomic<bool> m_mouseFlag{false};
-    QMutex m_mapsMutex;
+    std::mutex m_mapsMutex;
     std::shared_ptr<const KeyMapSet> m_maps;
     BoundKeyTracker m_tracker; // filter thread only
 };

@@ -1,7 +1,6 @@
 #include "net/ApiServer.h"
 
-#include <QMutex>
-#include <QMutexLocker>
+#include <mutex>
 
 #ifndef VELMORA_DEFAULT_API_SERVER
 #define VELMORA_DEFAULT_API_SERVER "http://127.0.0.1:18080"
@@ -10,7 +9,7 @@
 namespace {
 
 struct ServerSetting {
-    QMutex mutex;
+    std::mutex mutex;
     QString url = QStringLiteral(VELMORA_DEFAULT_API_SERVER);
 };
 
@@ -24,7 +23,7 @@ ServerSetting &setting()
 
 QString apiServer()
 {
-    QMutexLocker lock(&setting().mutex);
+    std::lock_guard<std::mutex> lock(setting().mutex);
     return setting().url;
 }
 
@@ -33,6 +32,6 @@ void setApiServer(const QString &url)
     QString clean = url.trimmed();
     while (clean.endsWith(QLatin1Char('/')))
         clean.chop(1);
-    QMutexLocker lock(&setting().mutex);
+    std::lock_guard<std::mutex> lock(setting().mutex);
     setting().url = clean;
 }

@@ -6,7 +6,6 @@
 #include "platform/UsLayoutText.h"
 
 #include <QFile>
-#include <QMutexLocker>
 #include <QVector>
 
 #include <cerrno>
@@ -105,7 +104,7 @@ std::unique_ptr<UinputOutputDevice> UinputOutputDevice::create(const QString &no
 
 int UinputOutputDevice::writeReport(const QByteArray &report)
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     QVector<Action> actions;
     if (!m_decoder.decode(report, &actions))
         return EINVAL;

@@ -3,7 +3,7 @@
 #include "platform/HidReportDecoder.h"
 #include "platform/OutputDevice.h"
 
-#include <QMutex>
+#include <mutex>
 
 // The output device as a virtual keyboard and mouse made with Linux uinput: each report becomes
 // key, button and relative-movement events followed by a synchronisation event.
@@ -27,7 +27,7 @@ public:
 private:
     int writeActions(const QVector<HidReportDecoder::Action> &actions);
 
-    QMutex m_mutex;
+    std::mutex m_mutex;
     HidReportDecoder m_decoder;
     int m_fd;
     bool m_created;

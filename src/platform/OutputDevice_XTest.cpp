@@ -2,7 +2,6 @@
 
 #include "common/LogCategories.h"
 
-#include <QMutexLocker>
 #include <QThread>
 #include <QVector>
 
@@ -102,7 +101,7 @@ QString XTestOutputDevice::backendName() const
 
 int XTestOutputDevice::writeReport(const QByteArray &report)
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     QVector<Action> actions;
     if (!m_decoder.decode(report, &actions))
         return EINVAL;
@@ -142,7 +141,7 @@ void XTestOutputDevice::fake(const QVector<Action> &actions)
 
 void XTestOutputDevice::postText(const QString &text)
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     Window root = 0, child = 0;
     int rootX = 0, rootY = 0, x = 0, y = 0;
     unsigned int mask = 0;

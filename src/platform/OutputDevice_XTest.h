@@ -3,7 +3,7 @@
 #include "platform/HidReportDecoder.h"
 #include "platform/OutputDevice.h"
 
-#include <QMutex>
+#include <mutex>
 
 typedef struct _XDisplay Display;
 
@@ -28,7 +28,7 @@ private:
     void fake(const QVector<HidReportDecoder::Action> &actions);
     void typeCharacter(uint codePoint);
 
-    QMutex m_mutex;
+    std::mutex m_mutex;
     HidReportDecoder m_decoder;
     Display *m_display;
 };

@@ -21,6 +21,10 @@ constexpr int PayloadSizeOffset = 153;
 constexpr int HeaderSize = 157;
 constexpr qint64 MaxPayloadSize = 0x40000000; // 1 GiB
 constexpr int StreamVersion = QDataStream::Qt_5_1;
+// LZMA1 cannot expand its stream more than about 7,100 times: its probabilities stop short of
+// certainty, so even the longest repeat of a run of zeros costs some bits. A payload declared
+// larger than this many bytes for each stream byte cannot be there; it would only reserve memory.
+constexpr qint64 MaxExpansion = 8192;
 
 // The largest container a payload of `payloadSize` bytes can come in: LZMA1 may grow data it
 // cannot compress by a little, never by a thirty-second plus a mebibyte.

@@ -70,7 +70,7 @@ bool PackageReader::load(const QString &path)
     // Judged from the header before the rest is read: junk never gets into memory whole.
     const QByteArray header = file.peek(PackageFormat::HeaderSize);
     const quint32 declared = qFromLittleEndian<quint32>(header.constData() + PackageFormat::PayloadSizeOffset);
-    if (declared > PackageFormat::MaxPayloadSize)
+    if (declared > PackageFormat::MaxPayloadSize || declared > (size - PackageFormat::HeaderSize) * PackageFormat::MaxExpansion)
         return fail(QStringLiteral("Update Error: bad uncompressed size: %1").arg(declared));
     const qint64 largest = PackageFormat::maxContainerSizeFor(header);
     if (size > largest)

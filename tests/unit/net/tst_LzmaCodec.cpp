@@ -2,10 +2,12 @@
 
 #include "LzmaSdkReference.h"
 #include "package/LzmaCodec.h"
+#include "package/PackageFormat.h"
 
 #include <QRandomGenerator>
 #include <QTest>
 
+#include <lzma.h>
 #include <malloc.h>
 
 namespace {
@@ -114,4 +116,28 @@ void LzmaCodecTest::dictionaryIsNoLargerThanThePayload()
              LzmaCodec::Ok);
     QCOMPARE(decoded, payload);
     QVERIFY2(mostMapped < 64u * 1024 * 1024, qPrintable(QString::number(mostMapped)));
+}
+
+// Packages declaring more than MaxExpansion payload bytes per stream byte are refused: no encoder
+// may get there. A run of zeros, with liblzma's strongest settings and longest matches, is the
+// most LZMA1 compresses.
+void LzmaCodecTest::strongestCompressionStaysWithinTheExpansionBound()
+{
+    const QByteArray zeros(32 * 1024 * 1024, '\0');
+    lzma_options_lzma options;
+    QVERIFY(!lzma_lzma_preset(&options, 9 | LZMA_PRESET_EXTREME));
+    options.nice_len = 273;
+    lzma_stream encoder = LZMA_STREAM_INIT;
+    QCOMPARE(lzma_alone_encoder(&encoder, &options), LZMA_OK);
+    QByteArray out(1024 * 1024, '\0');
+    encoder.next_in = reinterpret_cast<const uint8_t *>(zeros.constData());
+    encoder.avail_in = static_cast<size_t>(zeros.size());
+    encoder.next_out = reinterpret_cast<uint8_t *>(out.data());
+    encoder.avail_out = static_cast<size_t>(out.size());
+    const lzma_ret ret = lzma_code(&encoder, LZMA_FINISH);
+    const qint64 streamSize = out.size() - static_cast<qint64>(encoder.avail_out) - 13; // less the .lzma header
+    lzma_end(&encoder);
+    QCOMPARE(ret, LZMA_STREAM_END);
+    QVERIFY2(zeros.size() < streamSize * PackageFormat::MaxExpansion,
+             qPrintable(QStringLiteral("%1 bytes from %2").arg(zeros.size()).arg(streamSize)));
 }

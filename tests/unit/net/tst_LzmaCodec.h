@@ -13,4 +13,5 @@ private slots:
     void rejectsBadProperties();
     void reportsTooSmallOutputArea();
     void dictionaryIsNoLargerThanThePayload();
+    void strongestCompressionStaysWithinTheExpansionBound();
 };

@@ -222,6 +222,12 @@ void PackageTest::rejectsBadPackages_data()
         QByteArray oversized = valid;
         setDeclaredSize(oversized, 0x40000001);
         row("declared size above 1 GiB", oversized, "Update Error: bad uncompressed size: 1073741825");
+        // A 200-byte package may not make the client reserve a gibibyte.
+        QByteArray beyondTheStream = valid;
+        const qint64 streamSize = valid.size() - PackageFormat::HeaderSize;
+        setDeclaredSize(beyondTheStream, quint32(streamSize * PackageFormat::MaxExpansion + 1));
+        row("declared size beyond what the stream can expand to", beyondTheStream,
+            QStringLiteral("Update Error: bad uncompressed size: %1").arg(streamSize * PackageFormat::MaxExpansion + 1));
         row("payload cut short",
             PackageBytes::container(PackageBytes::payload(version, {good, {QStringLiteral("b.txt"), "0123456789"}}).chopped(4)),
             "Update Error: cant read file from downloaded stream, status: 1");

@@ -28,7 +28,7 @@ void FakeInputInterceptor::send(const Stroke &stroke)
     const Passed passed{stroke, Clock::now()};
     std::function<void(const Passed &)> onPass;
     {
-        std::unique_lock<std::mutex> lock(m_mutex);
+        std::lock_guard<std::mutex> lock(m_mutex);
         m_passed.append(passed);
         onPass = m_onPass;
         m_changed.notify_all();
@@ -39,33 +39,33 @@ void FakeInputInterceptor::send(const Stroke &stroke)
 
 void FakeInputInterceptor::wake()
 {
-    std::unique_lock<std::mutex> lock(m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     m_woken = true;
     m_changed.notify_all();
 }
 
 void FakeInputInterceptor::inject(const Stroke &stroke)
 {
-    std::unique_lock<std::mutex> lock(m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     m_queue.append(stroke);
     m_changed.notify_all();
 }
 
 void FakeInputInterceptor::setOnPass(std::function<void(const Passed &)> onPass)
 {
-    std::unique_lock<std::mutex> lock(m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     m_onPass = std::move(onPass);
 }
 
 QVector<FakeInputInterceptor::Passed> FakeInputInterceptor::passed() const
 {
-    std::unique_lock<std::mutex> lock(m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     return m_passed;
 }
 
 bool FakeInputInterceptor::drained() const
 {
-    std::unique_lock<std::mutex> lock(m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     return m_queue.isEmpty();
 }
 

@@ -5,7 +5,7 @@ int FakeOutputDevice::writeReport(const QByteArray &report)
     const Written written{report, Clock::now()};
     std::function<void(const Written &)> onWrite;
     {
-        std::unique_lock<std::mutex> lock(m_mutex);
+        std::lock_guard<std::mutex> lock(m_mutex);
         if (m_error)
             return m_error;
         m_written.append(written);
@@ -19,25 +19,25 @@ int FakeOutputDevice::writeReport(const QByteArray &report)
 
 void FakeOutputDevice::postText(const QString &text)
 {
-    std::unique_lock<std::mutex> lock(m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     m_texts.append(text);
 }
 
 void FakeOutputDevice::setError(int error)
 {
-    std::unique_lock<std::mutex> lock(m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     m_error = error;
 }
 
 void FakeOutputDevice::setOnWrite(std::function<void(const Written &)> onWrite)
 {
-    std::unique_lock<std::mutex> lock(m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     m_onWrite = std::move(onWrite);
 }
 
 QVector<FakeOutputDevice::Written> FakeOutputDevice::written() const
 {
-    std::unique_lock<std::mutex> lock(m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     // A copy of its own: a shared one would be detached, or not, by the writing thread's next
     // append, through a reference count Qt reads without ordering.
     return QVector<Written>(m_written.cbegin(), m_written.cend());
@@ -45,13 +45,13 @@ QVector<FakeOutputDevice::Written> FakeOutputDevice::written() const
 
 QStringList FakeOutputDevice::postedTexts() const
 {
-    std::unique_lock<std::mutex> lock(m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     return m_texts;
 }
 
 void FakeOutputDevice::clear()
 {
-    std::unique_lock<std::mutex> lock(m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     m_written.clear();
     m_texts.clear();
 }
